@@ -1,0 +1,12 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// Takes one report line; appends it after the lines already there.
+using LineSink = std::function<void(const std::string& line)>;
+
+// Scans [a, b] with step h for centres whose value of f is below both
+// neighbours, narrows each by golden-section search to eps and hands one
+// numbered line per minimum to sink (or the no-minima line). Numbers are
+// written with DecimalSeparator(). Returns the number of minima reported.
+int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink);
