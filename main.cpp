@@ -1,1 +1,16 @@
-int main() { return 0; }
+// goldmin: the local minima of f(x) = e^x/x^3 - 30 cos x.
+#include <QApplication>
+
+#include "Application.h"
+#include "FloatEnv.h"
+#include "Unit1.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    SetFloatingPointEnvironment();
+    ReadDecimalSeparator();
+    TForm1 form;
+    form.show();
+    return application.exec();
+}

@@ -1,1 +1,352 @@
 // The one window of goldmin.
+#include "Unit1.h"
+
+#include <string>
+
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Application.h"
+#include "BitBtn.h"
+#include "Button.h"
+#include "Chart.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "Errors.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "HandlerBinding.h"
+#include "MessageBoxes.h"
+#include "StepCheck.h"
+#include "StrToFloat.h"
+#include "TabulateFunction.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString kEmptyFieldMessage = QStringLiteral("Ошибка ввода данных!\rВсе поля должны быть заполнены!");
+const QString kIntervalMessage = QStringLiteral("Ошибка ввода данных!\rИнтервал задан неправильно!");
+const QString kSignedFieldMessage = QStringLiteral("Вводить можно только цифры, запятую и минус!");
+const QString kUnsignedFieldMessage = QStringLiteral("Вводить можно только цифры и запятую!");
+// Steps with which a walk would never end or never finish in useful time.
+const QString kSearchStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг поиска должен быть больше нуля!");
+const QString kSearchStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг поиска слишком мал для этого интервала!");
+const QString kTableStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг таблицы должен быть больше нуля!");
+const QString kTableStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!");
+const QString kTableTooLarge =
+    QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы больше 1000000 точек!");
+
+// "MS Sans Serif" and "Arial" are Windows fonts; on other systems the nearest
+// installed sans serif with Cyrillic letters stands in.
+void SubstituteFonts()
+{
+    const QStringList sans = {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("DejaVu Sans")};
+    if (QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    if (QFont::substitutes(QStringLiteral("Arial")).isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+}
+
+// The form's font at a character height in pixels.
+QFont FormFont(int pixels)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int pixels)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(FormFont(pixels));
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+TEdit* MakeEdit(QWidget* parent, const QString& text, const QRect& place)
+{
+    auto* edit = new TEdit(parent);
+    edit->setFont(FormFont(24));
+    edit->setText(text);
+    edit->setGeometry(place);
+    return edit;
+}
+
+std::string ToStd(const QString& text)
+{
+    return text.toStdString();
+}
+
+long double ToNumber(const QString& text)
+{
+    return StrToFloat(ToStd(text), DecimalSeparator());
+}
+
+// Filters one field's typed character: digits, the comma, Backspace and,
+// where allowed, the minus sign go on; Enter moves the focus on; anything
+// else is refused with the field's message and dropped.
+void FilterKey(char16_t& key, bool minusAllowed, QWidget* next, const QString& message)
+{
+    if (key == 8 || key == u',' || (key >= u'0' && key <= u'9') || (minusAllowed && key == u'-'))
+        return;
+    if (key == 13) {
+        next->setFocus();
+        return;
+    }
+    ShowMessage(message);
+    key = 0;
+}
+
+// The refusal for a search step h or a table step with which the walk over
+// [a, b] would never end, or for a table with too many points; empty when
+// the steps are fine. The table step is checked only when its text converts:
+// one that does not fails in the table itself.
+QString StepRefusal(long double a, long double b, long double h, const QString& tableStepText)
+{
+    if (!(h > 0))
+        return kSearchStepNotPositive;
+    if (!StepAdvances(a, b, h))
+        return kSearchStepTooSmall;
+    long double step = 0;
+    try {
+        step = ToNumber(tableStepText);
+    } catch (const EConvertError&) {
+        return {};
+    }
+    if (!(step > 0))
+        return kTableStepNotPositive;
+    if (!StepAdvances(a, b, step))
+        return kTableStepTooSmall;
+    const long double points = (b - a) / step;  // may overflow to infinity
+    ClearFloatingPointFlags();
+    if (points >= kMaxTablePoints)
+        return kTableTooLarge;
+    return {};
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    createUi();
+    createConnections();
+    RunHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createUi()
+{
+    SubstituteFonts();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFont(FormFont(11));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Scroller = new QScrollArea(this);
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setFocusPolicy(Qt::NoFocus);
+    Scroller->setWidgetResizable(false);
+    Scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Scroller->setBackgroundRole(QPalette::Window);
+    layout->addWidget(Scroller);
+
+    Contents = new QWidget;
+    Contents->setFixedSize(kContentsWidth, kContentsHeight);
+    QWidget* c = Contents;
+
+    // In creation order, which is also the order of painting.
+    Label1 = MakeLabel(c, QStringLiteral("Интервал"), 24, 8, 32);
+    Label2 = MakeLabel(c, QStringLiteral("Шаг поиска"), 208, 8, 32);
+    Label3 = MakeLabel(c, QStringLiteral("Погрешность"), 416, 8, 32);
+    Label4 = MakeLabel(c, QStringLiteral("Шаг таблицы"), 656, 8, 32);
+    Label5 = MakeLabel(c, QStringLiteral("Минимумы функции:"), 576, 424, 24);
+    Label6 = MakeLabel(c, QStringLiteral("Исходная функция f(x)=e^x/x^3-30cos(x)"), 16, 440, 24);
+    QPalette blue = Label6->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label6->setPalette(blue);
+
+    Edit1 = MakeEdit(c, QStringLiteral("0,2"), QRect(24, 48, 57, 37));
+    Edit2 = MakeEdit(c, QStringLiteral("12"), QRect(104, 48, 57, 37));
+    Edit3 = MakeEdit(c, QStringLiteral("0,001"), QRect(248, 48, 81, 37));
+    Edit4 = MakeEdit(c, QStringLiteral("0,00001"), QRect(440, 48, 129, 37));
+    Edit5 = MakeEdit(c, QStringLiteral("0,1"), QRect(704, 48, 81, 37));
+
+    Chart1 = new TChart(c);
+    Chart1->setGeometry(8, 96, 849, 321);
+    Series1 = Chart1->series();
+
+    Button1 = new TButton(c);
+    Button1->setText(QStringLiteral("Найти минимум"));
+    Button1->setFont(FormFont(32));
+    Button1->setGeometry(16, 504, 241, 49);
+
+    Memo1 = new QPlainTextEdit(c);
+    Memo1->setFont(FormFont(16));
+    Memo1->setGeometry(536, 456, 305, 137);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+
+    BitBtn1 = new TBitBtn(c);
+    BitBtn1->setFont(FormFont(32));
+    BitBtn1->setGeometry(288, 504, 225, 49);
+
+    Scroller->setWidget(Contents);
+
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget::setTabOrder(Edit2, Edit3);
+    QWidget::setTabOrder(Edit3, Edit4);
+    QWidget::setTabOrder(Edit4, Edit5);
+    QWidget::setTabOrder(Edit5, Button1);
+    QWidget::setTabOrder(Button1, Memo1);
+    QWidget::setTabOrder(Memo1, BitBtn1);
+
+    // The field that takes the focus when the window first becomes active
+    // shows its text selected.
+    Edit1->setFocus();
+    Edit1->selectAll();
+
+    resize(kFormWidth, kFormHeight);
+    move(kFormLeft, kFormTop);
+}
+
+void TForm1::createConnections()
+{
+    connect(Button1, &QAbstractButton::clicked, this, Bind([this] { Button1Click(Button1); }));
+    Edit1->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit1KeyPress(sender, key); });
+    Edit2->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit2KeyPress(sender, key); });
+    Edit3->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit3KeyPress(sender, key); });
+    Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
+    Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    Memo1->clear();
+}
+
+void TForm1::Edit1KeyPress(QObject*, char16_t& key)
+{
+    FilterKey(key, true, Edit2, kSignedFieldMessage);
+}
+
+void TForm1::Edit2KeyPress(QObject*, char16_t& key)
+{
+    FilterKey(key, true, Edit3, kSignedFieldMessage);
+}
+
+void TForm1::Edit4KeyPress(QObject*, char16_t& key)
+{
+    FilterKey(key, false, Edit5, kUnsignedFieldMessage);
+}
+
+void TForm1::Edit3KeyPress(QObject*, char16_t& key)
+{
+    FilterKey(key, false, Edit4, kUnsignedFieldMessage);
+}
+
+void TForm1::Edit5KeyPress(QObject*, char16_t& key)
+{
+    FilterKey(key, false, Button1, kUnsignedFieldMessage);
+}
+
+void TForm1::Button1Click(QObject*)
+{
+    const QString text1 = Edit1->text();
+    const QString text2 = Edit2->text();
+    const QString text3 = Edit3->text();
+    const QString text4 = Edit4->text();
+    const QString text5 = Edit5->text();
+    if (text1.isEmpty() || text2.isEmpty() || text3.isEmpty() || text4.isEmpty() || text5.isEmpty()) {
+        ShowMessage(kEmptyFieldMessage);
+        return;
+    }
+
+    const long double a = ToNumber(text1);
+    const long double b = ToNumber(text2);
+    const long double h = ToNumber(text3);
+    const long double eps = ToNumber(text4);
+    if (!(b > a)) {
+        ShowMessage(kIntervalMessage);
+        return;
+    }
+    if (const QString refusal = StepRefusal(a, b, h, text5); !refusal.isEmpty()) {
+        ShowMessage(refusal);
+        return;
+    }
+
+    Series1->data()->clear();
+    // The points are collected and handed to the series at once, also when
+    // the table fails part way, so that the series holds exactly the points
+    // made before the failure.
+    QVector<double> xs, ys;
+    const auto handOver = [&] {
+        Series1->setData(xs, ys, true);
+        Chart1->showAll();
+    };
+    try {
+        TabulateFunction(
+            a, b, [this] { return ToNumber(Edit5->text()); },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+    } catch (...) {
+        handOver();
+        throw;
+    }
+    handOver();
+
+    Memo1->clear();
+    FindMinima(a, b, h, eps, [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        ReadDecimalSeparator();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { fitFrame(); });
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitFrame();
+}
+
+void TForm1::fitFrame()
+{
+    if (frameFitted_ || !isVisible())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        return;
+    frameFitted_ = true;
+    resize(kFormWidth - frame.width(), kFormHeight - frame.height());
+    move(kFormLeft, kFormTop);
+}

@@ -1,0 +1,113 @@
+#include "Edit.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "HandlerBinding.h"
+
+char16_t TypedCharacter(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const int key = event.key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return 0;
+    const bool control = modifiers & Qt::ControlModifier;
+    if (control && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<char16_t>((key - Qt::Key_A + 'A') & 0x1F);
+    switch (key) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return control ? 10 : 13;
+    case Qt::Key_Backspace: return control ? 127 : 8;
+    default: break;
+    }
+    if (control)
+        return 0;
+    const QString text = event.text();
+    if (text.isEmpty() || (!text.at(0).isPrint() && !text.at(0).isHighSurrogate()))
+        return 0;
+    return text.at(0).unicode();
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    const char16_t typed = TypedCharacter(*event);
+    if (typed == 0 || !onKeyPress_) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->text().size() > 1 && !(event->text().size() == 2 && event->text().at(0).isHighSurrogate())) {
+        // One keystroke that types several characters: each goes through
+        // the handler.
+        insert(filtered(event->text()));
+        event->accept();
+        return;
+    }
+    char16_t key = typed;
+    RunHandler(onKeyPress_, static_cast<QObject*>(this), key);
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    if (key == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The handler put another character in place of the typed one.
+    if (key == 8 || key == 13 || key == 27) {
+        const int replacement = key == 8 ? Qt::Key_Backspace : key == 13 ? Qt::Key_Return : Qt::Key_Escape;
+        QKeyEvent changed(QEvent::KeyPress, replacement, Qt::NoModifier, QString(QChar(key)));
+        QLineEdit::keyPressEvent(&changed);
+    } else if (QChar(key).isPrint()) {
+        insert(QString(QChar(key)));
+    }
+    event->accept();
+}
+
+QString TEdit::filtered(const QString& text)
+{
+    QString passed;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        char16_t key = text.at(i).unicode();
+        RunHandler(onKeyPress_, static_cast<QObject*>(this), key);
+        if (key != 0 && QChar(key).isPrint())
+            passed += pair && key == text.at(i).unicode() ? text.mid(i, 2) : QString(QChar(key));
+        if (pair)
+            ++i;
+    }
+    return passed;
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text committed by an input method is typed text too.
+    if (onKeyPress_ && !event->commitString().isEmpty()) {
+        const QString passed = filtered(event->commitString());
+        event->setCommitString(passed, event->replacementStart(), event->replacementLength());
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Entered from the keyboard or by the program, the field selects its
+    // whole text so that typing replaces it; a mouse click places the caret,
+    // and coming back from a message box or a menu keeps the selection.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        selectAll();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A single-line field whose typed characters go first through a key handler.
+#include <functional>
+
+#include <QLineEdit>
+
+class QKeyEvent;
+
+// The character that a keystroke types into a field, as a key handler sees
+// it: Ctrl+letter gives the control code (Ctrl+C is 3), Escape 27, Enter 13,
+// Backspace 8, Ctrl+Backspace 127, Ctrl+Enter 10; a printable key its text.
+// 0 for keystrokes that type nothing: keys without text, Alt combinations,
+// Tab and Shift+Tab.
+char16_t TypedCharacter(const QKeyEvent& event);
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    // Called with the sender and the typed character before the field acts
+    // on it; setting the character to 0 drops it.
+    using KeyPressHandler = std::function<void(QObject* sender, char16_t& key)>;
+
+    explicit TEdit(QWidget* parent = nullptr);
+
+    void setOnKeyPress(KeyPressHandler handler) { onKeyPress_ = std::move(handler); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // The characters of text that the key handler lets through.
+    QString filtered(const QString& text);
+
+    KeyPressHandler onKeyPress_;
+};

@@ -1,0 +1,96 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "Application.h"
+
+namespace {
+
+// A message box that opens in the middle of the screen, not of its parent.
+class CentredMessageBox : public QMessageBox {
+public:
+    CentredMessageBox(Icon icon, const QString& text)
+        : QMessageBox(icon, ApplicationTitle(), text, QMessageBox::NoButton, nullptr)
+    {
+        QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        setDefaultButton(ok);
+        setEscapeButton(ok);
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+// Runs a box modally and puts the focus and a field's selection back as
+// they were before it.
+void RunModal(QMessageBox& box)
+{
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(focused.data());
+    int cursor = 0, selectionStart = -1, selectionLength = 0;
+    if (field) {
+        cursor = field->cursorPosition();
+        selectionStart = field->selectionStart();
+        selectionLength = field->selectedText().size();
+    }
+
+    box.exec();
+
+    if (focused) {
+        if (focused->window() != nullptr)
+            focused->window()->activateWindow();
+        focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (field) {
+        if (selectionStart >= 0) {
+            // Keep the caret at the end the user left it.
+            if (cursor == selectionStart)
+                field->setSelection(selectionStart + selectionLength, -selectionLength);
+            else
+                field->setSelection(selectionStart, selectionLength);
+        } else {
+            field->deselect();
+            field->setCursorPosition(cursor);
+        }
+    }
+}
+
+}  // namespace
+
+void ShowMessage(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    CentredMessageBox box(QMessageBox::NoIcon, shown);
+    RunModal(box);
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(const QString& message)
+{
+    CentredMessageBox box(QMessageBox::Critical, ErrorBoxText(message));
+    RunModal(box);
+}

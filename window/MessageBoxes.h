@@ -1,0 +1,17 @@
+#pragma once
+// The two message boxes of the window: the program's own message and the
+// error box for a failure that escapes an event handler.
+#include <QString>
+
+// Shows text in a modal box captioned with the application title, with no
+// icon and one "OK" that Enter and Escape press; a '\r' in the text breaks
+// the line. Returns when the box is closed, with the focus, and a field's
+// text selection, back where they were.
+void ShowMessage(const QString& text);
+
+// The error box's text: the message with a full stop appended when its last
+// character comes after '.' in character order.
+QString ErrorBoxText(const QString& message);
+
+// Shows a failure's message in the error box (error icon, one OK).
+void ShowErrorBox(const QString& message);

@@ -1,0 +1,82 @@
+#pragma once
+// The one window of goldmin: five fields, the find-minimum button, the close
+// button, the chart of f and the list of minima.
+#include <QWidget>
+
+#include <qcustomplot.h>
+
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class TBitBtn;
+class TButton;
+class TChart;
+class TEdit;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, public so that tests drive the real widgets.
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TEdit* Edit3 = nullptr;
+    TEdit* Edit4 = nullptr;
+    TEdit* Edit5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    TChart* Chart1 = nullptr;
+    TButton* Button1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QCPGraph* Series1 = nullptr;
+
+    // The widget that holds the controls at their places, inside the
+    // scroll area that fills the window.
+    QWidget* Contents = nullptr;
+    QScrollArea* Scroller = nullptr;
+
+    void FormCreate(QObject* sender);
+    void Button1Click(QObject* sender);
+    void Edit1KeyPress(QObject* sender, char16_t& key);
+    void Edit2KeyPress(QObject* sender, char16_t& key);
+    void Edit4KeyPress(QObject* sender, char16_t& key);
+    void Edit3KeyPress(QObject* sender, char16_t& key);
+    void Edit5KeyPress(QObject* sender, char16_t& key);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createUi();
+    void createConnections();
+    // Gives the window its outer size once the frame that a window manager
+    // adds is known.
+    void fitFrame();
+
+    bool frameFitted_ = false;
+};
+
+extern TForm1* Form1;
+
+// The window's outer size and place on the screen, and the size its
+// controls span.
+inline constexpr int kFormLeft = 192;
+inline constexpr int kFormTop = 221;
+inline constexpr int kFormWidth = 870;
+inline constexpr int kFormHeight = 640;
+inline constexpr int kContentsWidth = 857;
+inline constexpr int kContentsHeight = 593;
+
+// The most points the chart is given: a million points already put more
+// than a thousand on each pixel column of the plot, fill in about 73 ms and
+// take 16 MB; more would only make the window slow.
+inline constexpr long double kMaxTablePoints = 1'000'000;
