@@ -13,9 +13,16 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     legend->setFont(legendFont);
     legend->setTextColor(Qt::black);
     axisRect()->insetLayout()->take(legend);
-    plotLayout()->addElement(2, 0, legend);
-    plotLayout()->setRowStretchFactor(2, 0.001);
     legend->setMargins(QMargins(6, 2, 6, 2));
+    // Centred in its row: empty cells left and right take the spare width.
+    auto* legendRow = new QCPLayoutGrid;
+    plotLayout()->addElement(2, 0, legendRow);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    legendRow->addElement(0, 0, new QCPLayoutElement(this));
+    legendRow->addElement(0, 1, legend);
+    legendRow->addElement(0, 2, new QCPLayoutElement(this));
+    legendRow->setColumnStretchFactors({1, 0.001, 1});
+    legendRow->setMargins(QMargins(0, 0, 0, 4));
 
     series_ = addGraph();
     series_->setLineStyle(QCPGraph::lsLine);
@@ -23,9 +30,11 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     series_->setPen(QPen(Qt::red));
     series_->setName(QStringLiteral("Функция f(x)"));
 
-    // The plot area is not filled.
+    // The chart stands on the window's colour and the plot area is not
+    // filled.
+    setBackground(palette().brush(QPalette::Window));
     axisRect()->setBackground(Qt::NoBrush);
-    setBackground(Qt::NoBrush);
+    legend->setMaximumSize(legend->minimumOuterSizeHint());
 
     setInteractions(QCP::iRangeZoom);
     setSelectionRectMode(QCP::srmZoom);
