@@ -9,4 +9,7 @@ using LineSink = std::function<void(const std::string& line)>;
 // neighbours, narrows each by golden-section search to eps and hands one
 // numbered line per minimum to sink (or the no-minima line). Numbers are
 // written with DecimalSeparator(). Returns the number of minima reported.
+// Throws EArgumentOutOfRangeException for h <= 0 (before anything else) and
+// for an h that no longer moves x (the walk would never end); lines already
+// handed over stay with the sink, as they do for every other error.
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink);

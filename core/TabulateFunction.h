@@ -12,6 +12,13 @@ using StepSource = std::function<long double()>;
 // Takes one chart point.
 using PointSink = std::function<void(double x, double y, const std::string& label, TColor color)>;
 
+// The table goes on while x <= b + kTableEndSlack, so that a running sum that
+// rounding has carried a hair above b still gives the point at b.
+inline constexpr long double kTableEndSlack = 1e-10L;
+
 // Samples f over [a, b] (with a slack of 1e-10 at b), asking step for the
 // next step after each point, and hands every point to sink at once.
+// Throws EArgumentOutOfRangeException for a step that is not above 0 or
+// that no longer moves x (the walk would never end); the points handed over
+// before stay with the sink, as they do for every other error.
 void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink);

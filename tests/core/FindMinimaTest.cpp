@@ -1,0 +1,242 @@
+// The minimum scan and its report lines, and the scan beside the literal walk
+// that evaluates f at every neighbour anew.
+
+#include "DecimalSeparator.h"
+#include "Errors.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "Metod_zolotogo_sechenia.h"
+#include "Objective.h"
+#include "ReportNumber.h"
+#include "Verify.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+using Lines = std::vector<std::string>;
+
+// What one scan gave: its lines, and its count or its error.
+struct ScanResult {
+    Lines lines;
+    int count = -1;
+    std::string errorKind;
+    std::string errorMessage;
+
+    bool operator==(const ScanResult&) const = default;
+};
+
+template <class Scan>
+ScanResult RunScan(Scan scan, long double a, long double b, long double h, long double eps)
+{
+    ScanResult run;
+    try {
+        run.count = scan(a, b, h, eps, [&](const std::string& line) { run.lines.push_back(line); });
+    } catch (const Exception& e) {
+        run.errorKind = typeid(e).name();
+        run.errorMessage = e.what();
+    }
+    return run;
+}
+
+std::ostream& operator<<(std::ostream& out, const ScanResult& run)
+{
+    for (const auto& line : run.lines)
+        out << "\n  " << line;
+    return out << "\n  count " << run.count << " error " << run.errorKind << " " << run.errorMessage;
+}
+
+// The scan exactly as the steps read, f evaluated at every neighbour anew,
+// with the same refusals of a step that would never end.
+int LiteralFindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink)
+{
+    if (!(h > 0))
+        throw EArgumentOutOfRangeException("The search step must be greater than 0");
+    long double x = a;
+    int k = 0;
+    for (;;) {
+        const long double fx = f(x);
+        if (fx < f(Checked(x - h)) && fx < f(Checked(x + h))) {
+            ++k;
+            long double xmin;
+            GoldenSection(f, Checked(x - h), Checked(x + h), eps, xmin);
+            sink(std::to_string(k) + "-й минимум= " + FormatReportNumber(xmin, DecimalSeparator()));
+        }
+        const long double next = Checked(x + h);
+        if (!(next > x))
+            throw EArgumentOutOfRangeException("The search step is too small to move x on from one centre to the next");
+        x = next;
+        if (h > Checked(b - x))
+            break;
+    }
+    if (k == 0)
+        sink("На заданном минимумов нет");
+    return k;
+}
+
+class MinimumScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFloatingPointEnvironment();
+        SetDecimalSeparator(',');
+    }
+    void TearDown() override { SetDecimalSeparator('.'); }
+};
+
+TEST_F(MinimumScan, Reports)
+{
+    const char* none = "На заданном минимумов нет";
+    const struct {
+        const char* name;
+        long double a, b, h, eps;
+        Lines lines;
+    } cases[] = {
+        {"the window's defaults", 0.2L, 12, 0.001L, 0.00001L,
+         {"1-й минимум= 0,6997044", "2-й минимум= 6,2464850", "3-й минимум= 10,8767000"}},
+        {"eps 0.01", 0.2L, 12, 0.001L, 0.01L,
+         {"1-й минимум= 0,6996180", "2-й минимум= 6,2463820", "3-й минимум= 10,8766200"}},
+        {"a itself a bracket, minimum below a", 0.7L, 1, 0.01L, 0.00001L, {"1-й минимум= 0,6997048"}},
+        {"no bracket", 1, 6, 0.01L, 0.00001L, {none}},
+        {"negative interval", -7, -5, 0.01L, 0.00001L, {"1-й минимум= -6,2831840"}},
+        {"only a tested", 0.2L, 0.5L, 0.4L, 0.00001L, {none}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanResult run = RunScan(FindMinima, c.a, c.b, c.h, c.eps);
+        EXPECT_EQ(run.lines, c.lines);
+        EXPECT_EQ(run.count, c.lines.front() == none ? 0 : static_cast<int>(c.lines.size()));
+        EXPECT_EQ(run.errorKind, "");
+    }
+}
+
+TEST_F(MinimumScan, WritesTheProcessWideSeparator)
+{
+    SetDecimalSeparator('.');
+    const ScanResult run = RunScan(FindMinima, 0.2L, 12, 0.001L, 0.00001L);
+    EXPECT_EQ(run.lines, (Lines{"1-й минимум= 0.6997044", "2-й минимум= 6.2464850", "3-й минимум= 10.8767000"}));
+}
+
+TEST_F(MinimumScan, ANeighbourOfEqualValueMakesNoBracket)
+{
+    // At a power of two the reals are twice as dense on the side nearer zero,
+    // so a step of 3/4 of the smaller gap moves x one way and rounds back to
+    // x the other way: that neighbour has exactly the centre's value.
+    {
+        // Left: -4 - h rounds to -4, -4 + h does not; f rises there.
+        const long double x = -4, h = 0.75L * 0x1p-62L;
+        ASSERT_EQ(x - h, x);
+        ASSERT_GT(f(x + h), f(x));  // a bracket, were equal values enough
+        const ScanResult run = RunScan(FindMinima, x, x + h, h, 0.00001L);
+        EXPECT_EQ(run.lines, Lines{"На заданном минимумов нет"});
+        EXPECT_EQ(run.count, 0);
+    }
+    {
+        // Right: 4 + h rounds to 4, 4 - h does not; f falls there. The walk
+        // cannot move on from 4, which is an error, but no line comes first.
+        const long double x = 4, h = 0.75L * 0x1p-62L;
+        ASSERT_EQ(x + h, x);
+        ASSERT_GT(f(x - h), f(x));
+        const ScanResult run = RunScan(FindMinima, x, 5, h, 0.00001L);
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_EQ(run.errorKind, typeid(EArgumentOutOfRangeException).name());
+    }
+}
+
+TEST_F(MinimumScan, Errors)
+{
+    const long double below8192 = 8192 - 10 * 0x1p-51L;  // ten steps below a power of two
+    const struct {
+        const char* name;
+        long double a, b, h;
+        const char* kind;
+        const char* message;
+    } cases[] = {
+        {"a = h: the first left neighbour is 0", 0.001L, 12, 0.001L, typeid(EZeroDivide).name(),
+         "Floating point division by zero"},
+        {"f overflows on the way", 11350, 11360, 1, typeid(EOverflow).name(), "Floating point overflow"},
+        {"h = 0", 0.2L, 12, 0, typeid(EArgumentOutOfRangeException).name(), "The search step must be greater than 0"},
+        {"h < 0", 0.2L, 12, -0.01L, typeid(EArgumentOutOfRangeException).name(),
+         "The search step must be greater than 0"},
+        {"h NaN", 0.2L, 12, std::nanl(""), typeid(EArgumentOutOfRangeException).name(),
+         "The search step must be greater than 0"},
+        {"h too small to move x at all", 8192, 8193, 1e-16L, typeid(EArgumentOutOfRangeException).name(),
+         "The search step is too small to move x on from one centre to the next"},
+        {"h that stops moving x at 8192", below8192, 8193, 0.8L * 0x1p-51L, typeid(EArgumentOutOfRangeException).name(),
+         "The search step is too small to move x on from one centre to the next"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanResult run = RunScan(FindMinima, c.a, c.b, c.h, 0.00001L);
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_EQ(run.errorKind, c.kind);
+        EXPECT_EQ(run.errorMessage, c.message);
+    }
+}
+
+TEST_F(MinimumScan, LinesBeforeAnErrorStay)
+{
+    // The walk from 6 with h = 0.01 finds the same minima whatever b is; on
+    // to 11400 it overflows after them and keeps their lines, without the
+    // no-minima line.
+    const ScanResult prefix = RunScan(FindMinima, 6, 20, 0.01L, 0.00001L);
+    ASSERT_GE(prefix.count, 2);
+    const ScanResult failing = RunScan(FindMinima, 6, 11400, 0.01L, 0.00001L);
+    EXPECT_EQ(failing.lines, prefix.lines);
+    EXPECT_EQ(failing.errorKind, typeid(EOverflow).name());
+}
+
+TEST_F(MinimumScan, MatchesTheLiteralWalk)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    int failed = 0, withLines = 0;
+    for (int i = 0; i < 600; ++i) {
+        long double a, b, h, eps;
+        switch (i % 6) {
+        case 0:  // ordinary intervals on both sides of 0
+        case 1:
+            a = -15 + 30 * uniform(random);
+            h = std::pow(10.0L, -3.5L + 3 * uniform(random));
+            b = a + h * (1 + 2000 * uniform(random));
+            break;
+        case 2:  // a grid through 0 exactly: fails there
+            h = std::ldexp(1.0L, -3 - static_cast<int>(8 * uniform(random)));
+            a = -h * static_cast<int>(1 + 300 * uniform(random));
+            b = a + h * 1000;
+            break;
+        case 3:  // up to where e^x overflows
+            a = 11356.52L - 5 * uniform(random);
+            h = 0.01L + uniform(random);
+            b = a + 20;
+            break;
+        case 4:  // steps of a few units in the last place, some that stop moving x
+            a = std::ldexp(1.0L, static_cast<int>(1 + 12 * uniform(random))) * (random() & 1 ? 1 : -1);
+            h = std::ldexp(std::fabs(a), -64) * (0.6L + 2 * uniform(random));
+            a -= 40 * h;
+            b = a + 200 * h;
+            break;
+        default:  // h and a that give x - h != previous centre
+            a = 1 + 10 * uniform(random);
+            h = 0.1L + 1e-17L * uniform(random);
+            b = a + 7;
+            break;
+        }
+        eps = i % 7 == 0 ? 0.0L : std::pow(10.0L, -12 + 11 * uniform(random));
+        SCOPED_TRACE(::testing::Message() << "a " << Hex(a) << " b " << Hex(b) << " h " << Hex(h) << " eps " << Hex(eps));
+        const ScanResult literal = RunScan(LiteralFindMinima, a, b, h, eps);
+        const ScanResult scan = RunScan(FindMinima, a, b, h, eps);
+        ASSERT_EQ(scan, literal) << "literal:" << literal << "\nscan:" << scan;
+        failed += !literal.errorKind.empty();
+        withLines += literal.count > 0 || (!literal.errorKind.empty() && !literal.lines.empty());
+    }
+    // The sample holds both endings and scans that found something.
+    EXPECT_GT(failed, 100);
+    EXPECT_GT(withLines, 100);
+}
+}  // namespace

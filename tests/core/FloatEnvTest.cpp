@@ -1,0 +1,97 @@
+// The floating-point environment and the checks that turn faults into errors.
+
+#include "Errors.h"
+#include "FloatEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <typeindex>
+
+namespace {
+bool FaultPending() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
+
+std::uint16_t ControlWord()
+{
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+TEST(FloatEnv, SetsExtendedPrecisionRoundToNearestAndClearFlags)
+{
+    std::fesetround(FE_UPWARD);
+    volatile long double big = LDBL_MAX;
+    volatile long double r = big * big;
+    (void)r;
+    SetFloatingPointEnvironment();
+    EXPECT_EQ(ControlWord() & 0x0F00, 0x0300);  // precision 64 bits, rounding to nearest
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    EXPECT_FALSE(FaultPending());
+}
+
+TEST(FloatEnv, CheckFloatingPointFlagsRaisesTheFaultOfARealOperation)
+{
+    SetFloatingPointEnvironment();
+    const struct {
+        long double numerator, denominator;
+        std::type_index kind;
+    } cases[] = {
+        {1, 0, typeid(EZeroDivide)},
+        {0, 0, typeid(EInvalidOp)},
+        {LDBL_MAX, 0.5L, typeid(EOverflow)},
+    };
+    for (const auto& c : cases) {
+        volatile long double n = c.numerator, d = c.denominator;
+        volatile long double r = n / d;
+        (void)r;
+        try {
+            CheckFloatingPointFlags();
+            ADD_FAILURE() << "no error for " << static_cast<double>(c.numerator) << " / " << static_cast<double>(c.denominator);
+        } catch (const EMathError& e) {
+            EXPECT_EQ(std::type_index(typeid(e)), c.kind);
+        }
+        EXPECT_FALSE(FaultPending());
+        EXPECT_NO_THROW(CheckFloatingPointFlags());
+    }
+}
+
+TEST(FloatEnv, FirstFaultInPriorityOrder)
+{
+    const struct {
+        unsigned status;
+        std::type_index kind;
+    } cases[] = {
+        {kFpuInvalid | kFpuZeroDivide | kFpuOverflow, typeid(EInvalidOp)},
+        {kFpuZeroDivide | kFpuOverflow, typeid(EZeroDivide)},
+        {kFpuOverflow | 0x20, typeid(EOverflow)},
+    };
+    for (const auto& c : cases) {
+        try {
+            RaiseFloatingPointFault(c.status);
+            ADD_FAILURE() << "no error for status " << c.status;
+        } catch (const EMathError& e) {
+            EXPECT_EQ(std::type_index(typeid(e)), c.kind);
+        }
+    }
+    // Underflow, denormal operand and inexact are no errors.
+    EXPECT_NO_THROW(RaiseFloatingPointFault(0x02 | 0x10 | 0x20));
+}
+
+TEST(FloatEnv, CheckedPassesFiniteValuesAndStopsTheOthers)
+{
+    EXPECT_EQ(Checked(LDBL_MAX), LDBL_MAX);
+    EXPECT_EQ(Checked(-LDBL_TRUE_MIN), -LDBL_TRUE_MIN);
+    EXPECT_EQ(Checked(DBL_MAX), DBL_MAX);
+    volatile long double big = LDBL_MAX;
+    EXPECT_THROW(Checked(big + big), EOverflow);
+    EXPECT_FALSE(FaultPending());
+    EXPECT_THROW(Checked(static_cast<double>(big)), EOverflow);
+    EXPECT_FALSE(FaultPending());
+    EXPECT_THROW(Checked(-std::numeric_limits<double>::infinity()), EOverflow);
+    EXPECT_THROW(Checked(std::nanl("")), EInvalidOp);
+}
+}  // namespace

@@ -1,0 +1,218 @@
+// Golden-section search: passes, evaluations and results, with counting
+// functions in place of f.
+
+#include "Errors.h"
+#include "FloatEnv.h"
+#include "Metod_zolotogo_sechenia.h"
+#include "Objective.h"
+#include "Verify.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+constexpr long double r = 0.381966011L;
+
+// A function of one extended real that records where it is evaluated.
+struct Counted {
+    std::function<long double(long double)> func;
+    std::vector<long double> arguments;
+
+    long double operator()(long double x)
+    {
+        arguments.push_back(x);
+        return func(x);
+    }
+};
+
+long double Constant(long double) { return 1; }
+long double Decreasing(long double x) { return -x; }
+long double Parabola(long double x)
+{
+    const long double d = x - 0.3L;
+    return d * d;
+}
+
+class GoldenSectionSearch : public ::testing::Test {
+protected:
+    void SetUp() override { SetFloatingPointEnvironment(); }
+};
+
+TEST_F(GoldenSectionSearch, PassesEvaluationsAndResult)
+{
+    const long double oneMinusR = 1 - r;  // the width after the first pass on [0, 1]
+    const struct {
+        const char* name;
+        long double (*func)(long double);
+        long double lo, hi, eps;
+        int passes;
+        const char* xmin;  // to the digits shown
+    } cases[] = {
+        {"constant, eps 0.01", Constant, 0, 1, 0.01L, 10, "0.004065309364582181"},
+        {"constant, eps wider than the bracket", Constant, 0, 1, 2, 1, "0.3090169945"},
+        {"decreasing, eps wider than the bracket", Decreasing, 0, 1, 2, 1, "0.6909830055"},
+        {"constant, eps exactly the first width", Constant, 0, 1, oneMinusR, 2, "0.1909830055"},
+        {"constant, eps one ulp above it", Constant, 0, 1, std::nextafter(oneMinusR, 2.0L), 1, "0.3090169945"},
+        {"constant, eps 0.3819660113", Constant, 0, 1, 0.3819660113L, 2, "0.1909830055"},
+        {"parabola", Parabola, 0, 1, 0.000001L, 29, "0.3000000584490615"},
+        {"f on [6.2, 6.3]", f, 6.2L, 6.3L, 0.00001L, 20, "6.246483763"},
+        {"f on [6.3, 6.2]", f, 6.3L, 6.2L, 0.00001L, 20, "6.246483763"},
+        {"f on [6.245, 6.247]", f, 6.245L, 6.247L, 0.00001L, 12, "6.246484558"},
+        {"f on [0.699, 0.701]", f, 0.699L, 0.701L, 0.00001L, 12, "0.6997043652"},
+        {"f on [10.876, 10.878]", f, 10.876L, 10.878L, 0.00001L, 12, "10.87669578"},
+        {"an empty bracket", Constant, 5, 5, 0.00001L, 1, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Counted counted{c.func, {}};
+        long double xmin = -1;
+        GoldenSection(counted, c.lo, c.hi, c.eps, xmin);
+        EXPECT_EQ(counted.arguments.size(), static_cast<std::size_t>(c.passes + 2));
+        EXPECT_DIGITS(xmin, c.xmin);
+    }
+}
+
+TEST_F(GoldenSectionSearch, InteriorPointsAndTheirOrder)
+{
+    // x1 at r from lo, x2 computed down from hi; given in the other order the
+    // first point is still the one nearer lo.
+    Counted forward{Constant, {}};
+    long double xmin;
+    GoldenSection(forward, 0.0L, 1.0L, 2.0L, xmin);
+    ASSERT_EQ(forward.arguments.size(), 3u);
+    EXPECT_TRUE(SameValue(forward.arguments[0], (1.0L - 0.0L) * r + 0.0L));
+    EXPECT_TRUE(SameValue(forward.arguments[1], 1.0L - (1.0L - 0.0L) * r));
+    // Equal values keep [lo, x2]: the new point is at r of that part.
+    EXPECT_TRUE(SameValue(forward.arguments[2], (forward.arguments[1] - 0.0L) * r + 0.0L));
+
+    Counted mirrored{Constant, {}};
+    GoldenSection(mirrored, 1.0L, 0.0L, 2.0L, xmin);
+    ASSERT_EQ(mirrored.arguments.size(), 3u);
+    EXPECT_GT(mirrored.arguments[0], mirrored.arguments[1]);
+
+    Counted empty{Constant, {}};
+    GoldenSection(empty, 5.0L, 5.0L, 0.00001L, xmin);
+    for (long double x : empty.arguments)
+        EXPECT_EQ(x, 5.0L);
+}
+
+TEST_F(GoldenSectionSearch, AnErrorEndsTheSearchAndLeavesXminAlone)
+{
+    int evaluations = 0;
+    auto failsSecond = [&](long double x) -> long double {
+        if (++evaluations == 2)
+            throw EZeroDivide();
+        return x;
+    };
+    long double xmin = 42;
+    EXPECT_THROW(GoldenSection(failsSecond, 0.0L, 1.0L, 0.01L, xmin), EZeroDivide);
+    EXPECT_EQ(evaluations, 2);
+    EXPECT_EQ(xmin, 42.0L);
+
+    // The search's own arithmetic: a width beyond the range fails before any
+    // evaluation, a midpoint beyond it after the last.
+    Counted wide{Constant, {}};
+    EXPECT_THROW(GoldenSection(wide, -LDBL_MAX, LDBL_MAX, 1.0L, xmin), EOverflow);
+    EXPECT_TRUE(wide.arguments.empty());
+    Counted top{Constant, {}};
+    EXPECT_THROW(GoldenSection(top, LDBL_MAX, LDBL_MAX, 1.0L, xmin), EOverflow);
+    EXPECT_EQ(top.arguments.size(), 3u);
+    EXPECT_EQ(xmin, 42.0L);
+}
+
+// The steps exactly as they read, with no other end than the tolerance (and a
+// cap that the cases here never reach).
+long LiteralGoldenSection(long double (*func)(long double), long double lo, long double hi, long double eps,
+                          long double& xmin)
+{
+    long double x1 = (hi - lo) * r + lo;
+    long double f1 = func(x1);
+    long double x2 = hi - (hi - lo) * r;
+    long double f2 = func(x2);
+    long passes = 0;
+    do {
+        if (++passes > 1000000)
+            return -1;
+        if (f2 < f1) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = hi - (hi - lo) * r;
+            f2 = func(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = (hi - lo) * r + lo;
+            f1 = func(x1);
+        }
+    } while (std::fabs(hi - lo) >= eps);
+    xmin = (lo + hi) / 2;
+    return passes;
+}
+
+TEST_F(GoldenSectionSearch, SameAsTheLiteralStepsWheneverTheyEnd)
+{
+    // Down to tolerances of one unit in the last place, where the width
+    // shrinks only now and then, the extra ends never cut a search short.
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    const long double minima[] = {0.6997043652L, 6.246484558L, 10.87669578L, -6.283184L, -12.56637L};
+    for (int i = 0; i < 3000; ++i) {
+        const long double centre = minima[i % 5] + (uniform(random) - 0.5L) * 1e-3L;
+        const long double width = std::pow(10.0L, -6 + 5 * uniform(random));
+        long double lo = centre - width * uniform(random), hi = lo + width;
+        if (i & 1)
+            std::swap(lo, hi);
+        const long double spacing = std::nextafter(std::fabs(centre), 100.0L) - std::fabs(centre);
+        const long double eps = spacing * (1 + 3 * uniform(random)) * std::pow(10.0L, 8 * uniform(random));
+        SCOPED_TRACE(::testing::Message() << Hex(lo) << " " << Hex(hi) << " " << Hex(eps));
+        long double expected = 0;
+        const long passes = LiteralGoldenSection(f, lo, hi, eps, expected);
+        ASSERT_GT(passes, 0);
+        Counted counted{f, {}};
+        long double xmin;
+        GoldenSection(counted, lo, hi, eps, xmin);
+        ASSERT_EQ(counted.arguments.size(), static_cast<std::size_t>(passes + 2));
+        ASSERT_TRUE(SameValue(xmin, expected));
+    }
+}
+
+TEST_F(GoldenSectionSearch, AToleranceOfZeroOrBelowEndsAtTheNarrowestBracket)
+{
+    // Every tolerance the bracket can get below gives a result near the one
+    // of the smallest; 0 and below end too, with the same result among them.
+    long double smallest;
+    ASSERT_GT(LiteralGoldenSection(f, 6.2L, 6.3L, 1e-18L, smallest), 0);
+    long double atZero;
+    Counted zero{f, {}};
+    GoldenSection(zero, 6.2L, 6.3L, 0.0L, atZero);
+    EXPECT_LT(zero.arguments.size(), 2000u);
+    EXPECT_NEAR(static_cast<double>(atZero), static_cast<double>(smallest), 1e-15);
+    for (long double eps : {-1.0L, -LDBL_MAX}) {
+        SCOPED_TRACE(Hex(eps));
+        long double xmin;
+        GoldenSection(f, 6.2L, 6.3L, eps, xmin);
+        EXPECT_TRUE(SameValue(xmin, atZero));
+    }
+
+    // A constant keeps the part next to lo all the way down to it.
+    Counted constant{Constant, {}};
+    long double xmin;
+    GoldenSection(constant, 0.0L, 1.0L, 0.0L, xmin);
+    EXPECT_LE(xmin, LDBL_TRUE_MIN);
+    EXPECT_GE(xmin, 0.0L);
+    EXPECT_LT(constant.arguments.size(), 50000u);
+
+    // A bracket one unit in the last place wide.
+    Counted narrow{Constant, {}};
+    GoldenSection(narrow, 1.0L, std::nextafter(1.0L, 2.0L), 0.0L, xmin);
+    EXPECT_GE(xmin, 1.0L);
+    EXPECT_LE(xmin, std::nextafter(1.0L, 2.0L));
+}
+}  // namespace
