@@ -8,6 +8,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/goldmin.ico")));
     SetFloatingPointEnvironment();
     ReadDecimalSeparator();
     TForm1 form;
