@@ -52,10 +52,11 @@ inline void Guarded(Operation operation)
 
 long double f(long double x)
 {
-    // The flags are cleared once here and read once at the end; the asm
-    // operands tie the two to x and to the result so that no operation of f
-    // is moved outside them.
-    asm volatile("fnclex" : "+t"(x));
+    // The status word is read once, at the end, and tied to the result so that
+    // no operation of f moves past it. The flags are not cleared first
+    // (fnclex alone would cost a quarter of f): a fault flag left by earlier
+    // work only sends this one call down the slow path, which clears the
+    // flags, finds no fault and returns the same value.
     const long double u = expl(x);
     long double c = x * x;
     c = c * x;

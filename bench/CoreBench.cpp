@@ -1,0 +1,86 @@
+// The cost of f, of the library's expl and cosl alone, and of the minimum
+// scan per centre. The scan should cost little more than one evaluation of f
+// per centre, and f little more than expl plus cosl.
+
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "Objective.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+// Arguments spread over the default interval, so no branch predictor or
+// cache learns one value.
+std::vector<long double> Arguments()
+{
+    std::vector<long double> xs;
+    for (int i = 0; i < 1024; ++i)
+        xs.push_back(0.2L + 11.8L * i / 1024);
+    return xs;
+}
+
+void BM_f(benchmark::State& state)
+{
+    SetFloatingPointEnvironment();
+    const std::vector<long double> xs = Arguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f(xs[i++ & 1023]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_f);
+
+void BM_explPlusCosl(benchmark::State& state)
+{
+    SetFloatingPointEnvironment();
+    const std::vector<long double> xs = Arguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const long double x = xs[i++ & 1023];
+        benchmark::DoNotOptimize(expl(x));
+        benchmark::DoNotOptimize(cosl(x));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_explPlusCosl);
+
+// The centres the scan tests: a, a + h, ... while h <= b - x.
+long Centres(long double a, long double b, long double h)
+{
+    long n = 0;
+    for (long double x = a;;) {
+        ++n;
+        const long double next = x + h;
+        if (!(next > x))
+            std::abort();  // cannot happen for the steps below
+        x = next;
+        if (h > b - x)
+            return n;
+    }
+}
+
+// Reports the time per centre (as the time per item).
+void BM_scan(benchmark::State& state, long double a, long double b, long double h, long double eps)
+{
+    SetFloatingPointEnvironment();
+    const long centres = Centres(a, b, h);
+    int lines = 0;
+    for (auto _ : state) {
+        lines += FindMinima(a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); });
+    }
+    benchmark::DoNotOptimize(lines);
+    state.SetItemsProcessed(state.iterations() * centres);
+    state.counters["centres"] = static_cast<double>(centres);
+    state.counters["ns_per_centre"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
