@@ -70,11 +70,15 @@ set(CPACK_PACKAGE_NAME goldmin)
 set(CPACK_PACKAGE_VENDOR "The goldmin developers")
 set(CPACK_PACKAGE_CONTACT "The goldmin developers <goldmin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "local minima of a function by golden-section search")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Goldmin finds the local minima of f(x) = e^x/x^3 - 30cos(x) on an interval that the user types in. "
-  "It draws the function, scans the interval with a search step, narrows every bracket by golden-section "
-  "search in 80-bit extended arithmetic and lists the minima. It is made for learning and teaching "
-  "numerical methods; its window is in Russian.")
+# The long description, in lines short enough for a package manager's view.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Goldmin finds the local minima of f(x) = e^x/x^3 - 30 cos x on an interval\n"
+  "that the user types in. It draws the function, scans the interval with a\n"
+  "search step, narrows every bracket by golden-section search in 80-bit\n"
+  "extended arithmetic and lists the minima.\n"
+  "\n"
+  "It is made for learning and teaching numerical methods. Its window is in\n"
+  "Russian.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)

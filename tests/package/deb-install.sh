@@ -19,7 +19,9 @@ for tool in apt-get dpkg-deb dpkg-query cpack xvfb-run xdotool xprop flock; do
 done
 
 # One test at a time installs the system's goldmin, whichever build it runs from.
-exec {lock}>/run/lock/goldmin-package-test.lock
+lock_dir=/run/lock
+[[ -d $lock_dir ]] || lock_dir=/tmp
+exec {lock}>"$lock_dir/goldmin-package-test.lock"
 flock -w 900 "$lock" || fail "another package test held the lock for 15 minutes"
 
 status=$(dpkg-query -W -f='${db:Status-Abbrev}' goldmin 2>/dev/null || true)
