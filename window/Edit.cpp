@@ -36,6 +36,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !event->text().isEmpty()
+        && event->text().at(0).isPrint()) {
+        // Alt combinations serve access keys and type nothing.
+        event->ignore();
+        return;
+    }
     const char16_t typed = TypedCharacter(*event);
     if (typed == 0 || !onKeyPress_) {
         QLineEdit::keyPressEvent(event);

@@ -1,0 +1,787 @@
+// The window, driven through real key and mouse events on its real widgets.
+// Message boxes are read from the real modal box and closed by a key press;
+// a watchdog fails the test that leaves a modal box nobody expected.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "Application.h"
+#include "BitBtn.h"
+#include "Button.h"
+#include "Chart.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "Errors.h"
+#include "FloatEnv.h"
+#include "HandlerBinding.h"
+#include "MessageBoxes.h"
+#include "StrToFloat.h"
+#include "TabulateFunction.h"
+#include "Unit1.h"
+
+namespace {
+
+// ---- Modal boxes ---------------------------------------------------------
+
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+bool catching = false;
+std::vector<Box> caught;
+Qt::Key closingKey = Qt::Key_Return;
+
+void CloseByKey(QWidget* box)
+{
+    QTest::keyClick(box, closingKey);
+}
+
+// Runs every 10 ms, also inside the nested loop of a modal box.
+void Watchdog()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+        return;
+    Box seen{box->windowTitle(), box->text(), box->icon(), {}};
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    if (catching) {
+        caught.push_back(seen);
+        CloseByKey(box);
+    } else {
+        ADD_FAILURE() << "stray modal box: " << seen.text.toStdString();
+        box->done(0);
+    }
+}
+
+// The boxes that open while action runs, each closed by a real key press
+// (Enter, or Escape when asked).
+std::vector<Box> BoxesDuring(const std::function<void()>& action, Qt::Key key = Qt::Key_Return)
+{
+    caught.clear();
+    catching = true;
+    closingKey = key;
+    QPointer<QWidget> active = QApplication::activeWindow();
+    action();
+    catching = false;
+    // The window becomes active again once the loop has handled the box's
+    // closing, as it does in the running program.
+    if (!caught.empty() && active && active->isVisible()) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(active.data()));
+    }
+    return caught;
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const kEmptyField = "Ошибка ввода данных!\nВсе поля должны быть заполнены!";
+const char* const kInterval = "Ошибка ввода данных!\nИнтервал задан неправильно!";
+const char* const kSignedField = "Вводить можно только цифры, запятую и минус!";
+const char* const kUnsignedField = "Вводить можно только цифры и запятую!";
+const char* const kSearchStepNotPositive = "Ошибка ввода данных!\nШаг поиска должен быть больше нуля!";
+const char* const kSearchStepTooSmall = "Ошибка ввода данных!\nШаг поиска слишком мал для этого интервала!";
+const char* const kTableStepNotPositive = "Ошибка ввода данных!\nШаг таблицы должен быть больше нуля!";
+const char* const kTableStepTooSmall = "Ошибка ввода данных!\nШаг таблицы слишком мал для этого интервала!";
+const char* const kTableTooLarge =
+    "Ошибка ввода данных!\nШаг таблицы слишком мал: в графике было бы больше 1000000 точек!";
+
+// ---- The window -----------------------------------------------------------
+
+struct Point {
+    double x, y;
+    bool operator==(const Point&) const = default;
+};
+
+std::vector<Point> SeriesPoints(const TForm1& form)
+{
+    std::vector<Point> points;
+    for (auto it = form.Series1->data()->constBegin(); it != form.Series1->data()->constEnd(); ++it)
+        points.push_back({it->key, it->value});
+    return points;
+}
+
+QStringList MemoLines(const TForm1& form)
+{
+    const QString text = form.Memo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+// What the function table gives for these texts, up to its failure: the
+// points the chart must hold after a run.
+std::vector<Point> TablePoints(const QString& a, const QString& b, const QString& step)
+{
+    std::vector<Point> points;
+    const char separator = DecimalSeparator();
+    try {
+        TabulateFunction(
+            StrToFloat(a.toStdString(), separator), StrToFloat(b.toStdString(), separator),
+            [&] { return StrToFloat(step.toStdString(), separator); },
+            [&](double x, double y, const std::string&, TColor) { points.push_back({x, y}); });
+    } catch (const Exception&) {
+    }
+    return points;
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(',');
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        SetDecimalSeparator(',');
+    }
+
+    void setTexts(const std::vector<const char*>& texts)
+    {
+        TEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+        for (size_t i = 0; i < texts.size() && i < 5; ++i)
+            if (texts[i] != nullptr)
+                edits[i]->setText(Text(texts[i]));
+    }
+
+    // A press of Button1 by the mouse; the boxes it shows.
+    std::vector<Box> press(Qt::Key closeBy = Qt::Key_Return)
+    {
+        return BoxesDuring([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }, closeBy);
+    }
+
+    TEdit* edit(int number) const
+    {
+        TEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+        return edits[number - 1];
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// ---- Start state and layout ----------------------------------------------
+
+TEST_F(Form1Test, StartState)
+{
+    // State: a new window.  Expected: the start texts, an empty list and an
+    // empty chart titled "TChart", the focus in Edit1 with "0,2" selected.
+    EXPECT_EQ(Form1, form.get());
+    EXPECT_EQ(form->windowTitle(), Text("Form1"));
+    EXPECT_EQ(form->Edit1->text(), Text("0,2"));
+    EXPECT_EQ(form->Edit2->text(), Text("12"));
+    EXPECT_EQ(form->Edit3->text(), Text("0,001"));
+    EXPECT_EQ(form->Edit4->text(), Text("0,00001"));
+    EXPECT_EQ(form->Edit5->text(), Text("0,1"));
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(form->Series1->dataCount(), 0);
+    EXPECT_EQ(form->Chart1->titleElement()->text(), Text("TChart"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->Edit1->selectedText(), Text("0,2"));
+}
+
+TEST_F(Form1Test, LayoutTable)
+{
+    // State: a new window.  Expected: every control at its place and size,
+    // with its font height and text; the window at (192, 221), 870 x 640.
+    EXPECT_EQ(form->pos(), QPoint(192, 221));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(870, 640));
+    const struct {
+        QWidget* widget;
+        QRect place;
+        int pixels;
+    } fixed[] = {
+        {form->Edit1, {24, 48, 57, 37}, 24},    {form->Edit2, {104, 48, 57, 37}, 24},
+        {form->Edit3, {248, 48, 81, 37}, 24},   {form->Edit4, {440, 48, 129, 37}, 24},
+        {form->Edit5, {704, 48, 81, 37}, 24},   {form->Chart1, {8, 96, 849, 321}, -1},
+        {form->Button1, {16, 504, 241, 49}, 32}, {form->Memo1, {536, 456, 305, 137}, 16},
+        {form->BitBtn1, {288, 504, 225, 49}, 32},
+    };
+    for (const auto& c : fixed) {
+        EXPECT_EQ(c.widget->geometry(), c.place) << c.widget->metaObject()->className();
+        if (c.pixels > 0) {
+            EXPECT_EQ(c.widget->font().pixelSize(), c.pixels) << c.widget->metaObject()->className();
+        }
+    }
+    const struct {
+        QLabel* label;
+        QPoint place;
+        int pixels;
+        const char* text;
+    } labels[] = {
+        {form->Label1, {24, 8}, 32, "Интервал"},
+        {form->Label2, {208, 8}, 32, "Шаг поиска"},
+        {form->Label3, {416, 8}, 32, "Погрешность"},
+        {form->Label4, {656, 8}, 32, "Шаг таблицы"},
+        {form->Label5, {576, 424}, 24, "Минимумы функции:"},
+        {form->Label6, {16, 440}, 24, "Исходная функция f(x)=e^x/x^3-30cos(x)"},
+    };
+    for (const auto& c : labels) {
+        EXPECT_EQ(c.label->pos(), c.place) << c.text;
+        EXPECT_EQ(c.label->font().pixelSize(), c.pixels) << c.text;
+        EXPECT_EQ(c.label->text(), Text(c.text));
+        // Sized to its text, and inside the area the controls span.
+        EXPECT_EQ(c.label->size(), c.label->sizeHint()) << c.text;
+        EXPECT_LE(c.label->geometry().right(), 857) << c.text;
+    }
+    EXPECT_EQ(form->Label6->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(form->Button1->text(), Text("Найти минимум"));
+    EXPECT_EQ(form->BitBtn1->text(), Text("&Close"));
+    EXPECT_FALSE(form->BitBtn1->icon().isNull());
+    EXPECT_EQ(form->Contents->size(), QSize(857, 593));
+}
+
+TEST_F(Form1Test, ChartSettings)
+{
+    // State: a new window.  Expected: one red line without markers, its
+    // legend entry "Функция f(x)"; rectangle zoom with the left button,
+    // wheel zoom; the chart takes no focus.
+    ASSERT_EQ(form->Chart1->graphCount(), 1);
+    EXPECT_EQ(form->Chart1->graph(0), form->Series1);
+    EXPECT_EQ(form->Series1->pen().color(), QColor(Qt::red));
+    EXPECT_EQ(form->Series1->scatterStyle().shape(), QCPScatterStyle::ssNone);
+    EXPECT_EQ(form->Series1->lineStyle(), QCPGraph::lsLine);
+    EXPECT_EQ(form->Series1->name(), Text("Функция f(x)"));
+    EXPECT_TRUE(form->Chart1->legend->visible());
+    EXPECT_EQ(form->Chart1->legend->font().pixelSize(), 19);
+    EXPECT_EQ(form->Chart1->selectionRectMode(), QCP::srmZoom);
+    EXPECT_TRUE(form->Chart1->interactions().testFlag(QCP::iRangeZoom));
+    EXPECT_EQ(form->Chart1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form->Chart1->axisRect()->backgroundBrush().style(), Qt::NoBrush);
+}
+
+TEST_F(Form1Test, ChartPansWithTheRightButtonAndDoubleClickShowsAll)
+{
+    // State: the graph of a run, zoomed in.  Action: drag with the right
+    // button, then double click.  Expected: the view moves with the drag;
+    // the double click shows the whole graph again.
+    ASSERT_TRUE(press().empty());
+    TChart* chart = form->Chart1;
+    chart->xAxis->setRange(4, 6);
+    chart->replot();
+    const QPoint from = chart->axisRect()->center();
+    QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(100, 0), chart->mapToGlobal(from + QPoint(100, 0)),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, from + QPoint(100, 0));
+    EXPECT_LT(chart->xAxis->range().lower, 4);
+    EXPECT_LT(chart->xAxis->range().upper, 6);
+    EXPECT_NEAR(chart->xAxis->range().size(), 2, 1e-9);
+
+    QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, 0.2);
+    EXPECT_NEAR(chart->xAxis->range().upper, 12, 1e-12);
+}
+
+TEST_F(Form1Test, TabOrderSkipsTheChartAndWrapsAround)
+{
+    // State: focus in Edit1.  Action: Tab around, then Shift+Tab back.
+    // Expected: Edit1..Edit5, Button1, Memo1, BitBtn1, Edit1; reversed back;
+    // each field entered by Tab has its whole text selected.
+    const std::vector<QWidget*> order = {form->Edit2,   form->Edit3, form->Edit4,   form->Edit5,
+                                         form->Button1, form->Memo1, form->BitBtn1, form->Edit1};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+        if (auto* field = qobject_cast<TEdit*>(expected)) {
+            EXPECT_EQ(field->selectedText(), field->text());
+        }
+    }
+    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
+    }
+}
+
+TEST_F(Form1Test, MouseClickPlacesTheCaretWithoutSelecting)
+{
+    // Action: click into Edit4.  Expected: focus there, nothing selected.
+    QTest::mouseClick(form->Edit4, Qt::LeftButton, Qt::NoModifier, QPoint(5, 18));
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit4);
+    EXPECT_FALSE(form->Edit4->hasSelectedText());
+}
+
+// ---- Key filters ------------------------------------------------------------
+
+struct Keystroke {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+};
+
+TEST_F(Form1Test, KeyFilterTable)
+{
+    // State: a field holding "12" with the caret at its end.  Action: one
+    // keystroke.  Expected: the character is typed, or refused with the
+    // field's message and the field unchanged (text, selection, focus).
+    const Keystroke keys[] = {
+        {"0", Qt::Key_0, Qt::NoModifier, "0"},
+        {"5", Qt::Key_5, Qt::NoModifier, "5"},
+        {"9", Qt::Key_9, Qt::NoModifier, "9"},
+        {"keypad 7", Qt::Key_7, Qt::KeypadModifier, "7"},
+        {"comma", Qt::Key_Comma, Qt::NoModifier, ","},
+        {"minus", Qt::Key_Minus, Qt::NoModifier, "-"},
+        {"full stop", Qt::Key_Period, Qt::NoModifier, "."},
+        {"space", Qt::Key_Space, Qt::NoModifier, " "},
+        {"plus", Qt::Key_Plus, Qt::ShiftModifier, "+"},
+        {"e", Qt::Key_E, Qt::NoModifier, "e"},
+        {"E", Qt::Key_E, Qt::ShiftModifier, "E"},
+        {"Cyrillic zhe", Qt::Key_unknown, Qt::NoModifier, "ж"},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "\x03"},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "\x16"},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "\x18"},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01"},
+    };
+    for (int number = 1; number <= 5; ++number) {
+        const bool minusAllowed = number <= 2;
+        const QString message = Text(minusAllowed ? kSignedField : kUnsignedField);
+        for (const Keystroke& k : keys) {
+            SCOPED_TRACE(std::string("Edit") + char('0' + number) + ", " + k.name);
+            TEdit* field = edit(number);
+            field->setFocus();
+            field->setText(QStringLiteral("12"));
+            field->setCursorPosition(2);
+            QApplication::clipboard()->setText(QStringLiteral("77"));
+            const QString typed = Text(k.text);
+            const bool passes = (typed.size() == 1 && (typed[0].isDigit() && typed[0].unicode() < 128))
+                                || typed == QStringLiteral(",") || (minusAllowed && typed == QStringLiteral("-"));
+
+            const auto boxes = BoxesDuring([&] { QTest::sendKeyEvent(QTest::Click, field, k.key, typed, k.modifiers); });
+
+            if (passes) {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(field->text(), QStringLiteral("12") + typed);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, message);
+                EXPECT_EQ(field->text(), QStringLiteral("12"));
+                EXPECT_EQ(field->cursorPosition(), 2);
+                EXPECT_FALSE(field->hasSelectedText());
+            }
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("77"));  // Ctrl+C, Ctrl+X copy nothing
+        }
+    }
+}
+
+TEST_F(Form1Test, KeysThatTypeNothingPassWithoutAMessage)
+{
+    // State: Edit3 holding "123", caret at the end.  Action: Backspace,
+    // Left, Home, Delete, End, an Alt combination.  Expected: no message,
+    // the field edits as usual.
+    form->Edit3->setFocus();
+    form->Edit3->setText(QStringLiteral("123"));
+    form->Edit3->setCursorPosition(3);
+    const auto boxes = BoxesDuring([&] {
+        QTest::keyClick(form->Edit3, Qt::Key_Backspace);  // "12"
+        QTest::keyClick(form->Edit3, Qt::Key_Left);
+        QTest::keyClick(form->Edit3, Qt::Key_Home);
+        QTest::keyClick(form->Edit3, Qt::Key_Delete);  // "2"
+        QTest::keyClick(form->Edit3, Qt::Key_End);
+        QTest::keyClick(form->Edit3, Qt::Key_5, Qt::AltModifier);
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("2"));
+
+    // Backspace in an empty field: nothing happens, no message.
+    form->Edit3->clear();
+    EXPECT_TRUE(BoxesDuring([&] { QTest::keyClick(form->Edit3, Qt::Key_Backspace); }).empty());
+    EXPECT_TRUE(form->Edit3->text().isEmpty());
+}
+
+TEST_F(Form1Test, RefusedKeyKeepsTheSelectionAndTheBoxIsTheProgramMessageBox)
+{
+    // State: Edit2 "123" with "2" selected.  Action: type "x"; close the box
+    // by Escape.  Expected: a box captioned with the program's title, no
+    // icon, one "OK", the message on its line; afterwards "2" still selected.
+    form->Edit2->setFocus();
+    form->Edit2->setText(QStringLiteral("123"));
+    form->Edit2->setSelection(1, 1);
+    const auto boxes = BoxesDuring([&] { QTest::keyClick(form->Edit2, Qt::Key_X); }, Qt::Key_Escape);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, ApplicationTitle());
+    EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("123"));
+    EXPECT_EQ(form->Edit2->selectedText(), QStringLiteral("2"));
+}
+
+TEST_F(Form1Test, EnterChainToTheButton)
+{
+    // Action: Enter in Edit1, then "5".  Expected: focus in Edit2 with "12"
+    // selected, which the 5 replaces.
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(form->Edit2->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(form->Edit2, Qt::Key_5);
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("0,2"));  // Enter left Edit1 as it was
+    form->Edit2->setText(QStringLiteral("12"));
+
+    // Action: Enter from Edit2 on along the chain.  Expected: Edit3, Edit4,
+    // Edit5, then Button1, and nothing has run; Enter on Button1 runs.
+    const std::vector<QWidget*> chain = {form->Edit3, form->Edit4, form->Edit5, form->Button1};
+    for (QWidget* next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+    }
+    EXPECT_EQ(form->Series1->dataCount(), 0);
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(BoxesDuring([&] { QTest::keyClick(form->Button1, Qt::Key_Return); }).empty());
+    EXPECT_EQ(form->Series1->dataCount(), 119);
+    EXPECT_EQ(MemoLines(*form).size(), 3);
+}
+
+// ---- The find-minimum command ---------------------------------------------------
+
+TEST_F(Form1Test, StartTextsGiveTheGraphAndThreeMinima)
+{
+    // Action: press Button1 with the start texts.  Expected: 119 points from
+    // (0.2, f(0.2)) to about (12, 68.871); the three report lines.
+    EXPECT_TRUE(press().empty());
+    const auto points = SeriesPoints(*form);
+    ASSERT_EQ(points.size(), 119u);
+    EXPECT_EQ(points.front().x, 0.2);
+    EXPECT_EQ(points.back().x, 12.0);
+    EXPECT_NEAR(points.back().y, 68.871, 0.001);
+    for (size_t i = 1; i < points.size(); ++i)
+        ASSERT_LT(points[i - 1].x, points[i].x);
+    EXPECT_EQ(points, TablePoints(QStringLiteral("0,2"), QStringLiteral("12"), QStringLiteral("0,1")));
+    EXPECT_EQ(MemoLines(*form), (QStringList{Text("1-й минимум= 0,6997044"), Text("2-й минимум= 6,2464850"),
+                                             Text("3-й минимум= 10,8767000")}));
+    EXPECT_DOUBLE_EQ(form->Chart1->xAxis->range().lower, 0.2);
+}
+
+TEST_F(Form1Test, MemoTakesTypingAndTheNextRunEmptiesIt)
+{
+    // State: a run done.  Action: type into Memo1, including C, then run
+    // again.  Expected: the typing shows; the run leaves only its lines.
+    ASSERT_TRUE(press().empty());
+    form->Memo1->setFocus();
+    form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo1, QStringLiteral(" cc"));
+    EXPECT_TRUE(form->Memo1->toPlainText().endsWith(QStringLiteral(" cc")));
+    EXPECT_TRUE(form->isVisible());  // C in the list types, it does not close
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(MemoLines(*form).size(), 3);
+}
+
+struct FailureRow {
+    const char* situation;
+    std::vector<const char*> texts;  // Edit1..Edit5, nullptr keeps the start text
+    std::vector<const char*> boxes;  // the texts shown, in order
+    QMessageBox::Icon icon;          // of the box
+    enum { Unchanged, Table } series;
+    enum { Kept, Emptied } memo;
+    const char* firstLine;  // Emptied: the lines after the run start with this, nullptr for none
+};
+
+TEST_F(Form1Test, FailureTable)
+{
+    // State: a run with the start texts done (119 points, three lines).
+    // Action: new texts, press.  Expected: the boxes of the row; the chart
+    // as before, or the points the table makes up to its failure; the list
+    // as before, or emptied and refilled up to the failure.
+    const FailureRow rows[] = {
+        {"Edit3 empty", {nullptr, nullptr, ""}, {kEmptyField}, QMessageBox::NoIcon, FailureRow::Unchanged,
+         FailureRow::Kept, nullptr},
+        {"several empty: one box", {"", nullptr, nullptr, "", ""}, {kEmptyField}, QMessageBox::NoIcon,
+         FailureRow::Unchanged, FailureRow::Kept, nullptr},
+        {"blanks only are not empty", {" "}, {"' ' is not a valid floating point value."}, QMessageBox::Critical,
+         FailureRow::Unchanged, FailureRow::Kept, nullptr},
+        {"Edit1 '-'", {"-"}, {"'-' is not a valid floating point value."}, QMessageBox::Critical,
+         FailureRow::Unchanged, FailureRow::Kept, nullptr},
+        {"first failing text reported", {"1,2,3", "--4"}, {"'1,2,3' is not a valid floating point value."},
+         QMessageBox::Critical, FailureRow::Unchanged, FailureRow::Kept, nullptr},
+        {"Edit4 fails", {nullptr, nullptr, nullptr, "1e5000"}, {"'1e5000' is not a valid floating point value."},
+         QMessageBox::Critical, FailureRow::Unchanged, FailureRow::Kept, nullptr},
+        {"equal ends", {"5", "5"}, {kInterval}, QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept,
+         nullptr},
+        {"end below start", {"5", "4"}, {kInterval}, QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept,
+         nullptr},
+        {"conversions before the interval test", {"5", "4", "1,2,3"},
+         {"'1,2,3' is not a valid floating point value."}, QMessageBox::Critical, FailureRow::Unchanged,
+         FailureRow::Kept, nullptr},
+        {"table fails at a", {"0", "1"}, {"Floating point division by zero."}, QMessageBox::Critical,
+         FailureRow::Table, FailureRow::Kept, nullptr},
+        {"table fails at x = 0", {"-1", "1", nullptr, nullptr, "0,5"}, {"Floating point division by zero."},
+         QMessageBox::Critical, FailureRow::Table, FailureRow::Kept, nullptr},
+        {"table overflows doubles", {"700", "800", nullptr, nullptr, "10"}, {"Floating point overflow."},
+         QMessageBox::Critical, FailureRow::Table, FailureRow::Kept, nullptr},
+        {"Edit5 does not convert: one point", {nullptr, nullptr, nullptr, nullptr, "1,2,3"},
+         {"'1,2,3' is not a valid floating point value."}, QMessageBox::Critical, FailureRow::Table,
+         FailureRow::Kept, nullptr},
+        {"Edit5 with a letter pasted", {nullptr, nullptr, nullptr, nullptr, "0,1x"},
+         {"'0,1x' is not a valid floating point value."}, QMessageBox::Critical, FailureRow::Table,
+         FailureRow::Kept, nullptr},
+        {"scan fails at its first centre (a = h)", {"0,001", nullptr, "0,001"}, {"Floating point division by zero."},
+         QMessageBox::Critical, FailureRow::Table, FailureRow::Emptied, nullptr},
+        {"scan fails after a minimum", {"-7", "1", "0,5", nullptr, "0,3"}, {"Floating point division by zero."},
+         QMessageBox::Critical, FailureRow::Table, FailureRow::Emptied, "1-й минимум= -6,28"},
+    };
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(press().empty());
+        const auto pointsBefore = SeriesPoints(*form);
+        const QStringList linesBefore = MemoLines(*form);
+        ASSERT_EQ(pointsBefore.size(), 119u);
+
+        setTexts(row.texts);
+        const auto boxes = press();
+
+        ASSERT_EQ(boxes.size(), row.boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, Text(row.boxes[i]));
+            EXPECT_EQ(boxes[i].icon, row.icon);
+        }
+        if (row.series == FailureRow::Unchanged) {
+            EXPECT_EQ(SeriesPoints(*form), pointsBefore);
+        } else {
+            const auto expected = TablePoints(form->Edit1->text(), form->Edit2->text(), form->Edit5->text());
+            EXPECT_EQ(SeriesPoints(*form), expected);
+        }
+        if (row.memo == FailureRow::Kept) {
+            EXPECT_EQ(MemoLines(*form), linesBefore);
+        } else if (row.firstLine == nullptr) {
+            EXPECT_TRUE(MemoLines(*form).isEmpty());
+        } else {
+            ASSERT_EQ(MemoLines(*form).size(), 1);
+            EXPECT_TRUE(MemoLines(*form)[0].startsWith(Text(row.firstLine))) << MemoLines(*form)[0].toStdString();
+        }
+
+        // After the failure a press with the start texts gives what a fresh
+        // start gives.
+        setTexts({"0,2", "12", "0,001", "0,00001", "0,1"});
+        ASSERT_TRUE(press().empty());
+        EXPECT_EQ(SeriesPoints(*form), pointsBefore);
+        EXPECT_EQ(MemoLines(*form), linesBefore);
+    }
+}
+
+TEST_F(Form1Test, EdgeCountsOfTheTable)
+{
+    // Action: runs whose table step gives one and two points.  Expected: the
+    // chart holds exactly those.
+    setTexts({nullptr, nullptr, nullptr, nullptr, "12"});
+    ASSERT_TRUE(press().empty());
+    ASSERT_EQ(SeriesPoints(*form).size(), 1u);
+    EXPECT_EQ(SeriesPoints(*form)[0].x, 0.2);
+    setTexts({nullptr, nullptr, nullptr, nullptr, "11,8"});
+    ASSERT_TRUE(press().empty());
+    ASSERT_EQ(SeriesPoints(*form).size(), 2u);
+    EXPECT_EQ(SeriesPoints(*form)[1].x, 12.0);
+}
+
+TEST_F(Form1Test, FullStopSeparator)
+{
+    // State: the user's separator is ".".  Action: press with the start
+    // texts, then with texts written with ".".  Expected: the error box for
+    // "0,2" and nothing changed; then a run whose lines use ".".
+    SetDecimalSeparator('.');
+    const auto boxes = press();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text("'0,2' is not a valid floating point value."));
+    EXPECT_EQ(form->Series1->dataCount(), 0);
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+
+    setTexts({"0.2", "12", "0.001", "0.00001", "0.1"});
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(form->Series1->dataCount(), 119);
+    EXPECT_EQ(MemoLines(*form), (QStringList{Text("1-й минимум= 0.6997044"), Text("2-й минимум= 6.2464850"),
+                                             Text("3-й минимум= 10.8767000")}));
+}
+
+struct RefusalRow {
+    const char* situation;
+    std::vector<const char*> texts;
+    const char* message;  // nullptr: the run goes through
+};
+
+TEST_F(Form1Test, StepsThatWouldNeverEndAreRefused)
+{
+    // State: a run with the start texts done.  Action: press with a step that
+    // cannot move x, or a table too large.  Expected: one program message,
+    // chart and list as before; and the cases that must still run, do.
+    const RefusalRow rows[] = {
+        {"h = 0", {nullptr, nullptr, "0"}, kSearchStepNotPositive},
+        {"h = ','", {nullptr, nullptr, ","}, kSearchStepNotPositive},
+        {"h negative (pasted)", {nullptr, nullptr, "-0,001"}, kSearchStepNotPositive},
+        {"h below the spacing of reals at a", {"1000000", "1000001", "0,00000000000000000001"}, kSearchStepTooSmall},
+        {"h checked before Edit5 converts", {nullptr, nullptr, "0", nullptr, "abc"}, kSearchStepNotPositive},
+        {"table step 0", {nullptr, nullptr, nullptr, nullptr, "0"}, kTableStepNotPositive},
+        {"table step ','", {nullptr, nullptr, nullptr, nullptr, ","}, kTableStepNotPositive},
+        {"table step below the spacing at b",
+         {"1000000", "1000001", "0,5", nullptr, "0,00000000000000000001"},
+         kTableStepTooSmall},
+        {"table of more than a million points", {nullptr, nullptr, nullptr, nullptr, "0,00001"}, kTableTooLarge},
+    };
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(press().empty());
+        const auto pointsBefore = SeriesPoints(*form);
+        const QStringList linesBefore = MemoLines(*form);
+
+        setTexts(row.texts);
+        const auto boxes = press(Qt::Key_Escape);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(row.message));
+        EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(SeriesPoints(*form), pointsBefore);
+        EXPECT_EQ(MemoLines(*form), linesBefore);
+    }
+}
+
+TEST_F(Form1Test, ToleranceZeroAndTheLargestTableStillRun)
+{
+    // Action: eps = 0; then a table of 118,001 points.  Expected: both end,
+    // with their minima.
+    setTexts({"0,6", "0,8", "0,01", "0"});
+    ASSERT_TRUE(press().empty());
+    ASSERT_EQ(MemoLines(*form).size(), 1);
+    EXPECT_TRUE(MemoLines(*form)[0].startsWith(Text("1-й минимум= 0,6997"))) << MemoLines(*form)[0].toStdString();
+
+    setTexts({"0,2", "12", "0,001", "0,00001", "0,0001"});
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(form->Series1->dataCount(), 118001);
+    EXPECT_EQ(MemoLines(*form).size(), 3);
+}
+
+// ---- Closing -------------------------------------------------------------------
+
+TEST_F(Form1Test, WaysToClose)
+{
+    // Action: each way to press the close button.  Expected: the window
+    // closes; Escape on it does not.
+    const struct {
+        const char* way;
+        std::function<void(TForm1&)> act;
+        bool closes;
+    } ways[] = {
+        {"click", [](TForm1& f) { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); }, true},
+        {"Enter on it", [](TForm1& f) { f.BitBtn1->setFocus(); QTest::keyClick(f.BitBtn1, Qt::Key_Return); }, true},
+        {"C on Button1", [](TForm1& f) { f.Button1->setFocus(); QTest::keyClick(f.Button1, Qt::Key_C); }, true},
+        {"C on BitBtn1", [](TForm1& f) { f.BitBtn1->setFocus(); QTest::keyClick(f.BitBtn1, Qt::Key_C); }, true},
+        {"Alt+C in a field",
+         [](TForm1& f) {
+             ASSERT_EQ(QApplication::focusWidget(), f.Edit1);
+             QTest::keyClick(f.Edit1, Qt::Key_C, Qt::AltModifier);
+         }, true},
+        {"Escape on it", [](TForm1& f) { f.BitBtn1->setFocus(); QTest::keyClick(f.BitBtn1, Qt::Key_Escape); },
+         false},
+        {"X on Button1", [](TForm1& f) { f.Button1->setFocus(); QTest::keyClick(f.Button1, Qt::Key_X); }, false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(BoxesDuring([&] { way.act(*form); }).empty());
+        // An access key presses its button with a short visible delay.
+        (void)QTest::qWaitFor([&] { return !form->isVisible(); }, way.closes ? 2000 : 300);
+        EXPECT_EQ(form->isVisible(), !way.closes);
+    }
+}
+
+TEST_F(Form1Test, SmallWindowScrollsAndNothingMoves)
+{
+    // Action: make the window 400 x 300.  Expected: both scroll bars; the
+    // controls keep their places and sizes.
+    const QRect memo = form->Memo1->geometry();
+    form->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Scroller->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(form->Scroller->verticalScrollBar()->isVisible());
+    EXPECT_EQ(form->Memo1->geometry(), memo);
+    EXPECT_EQ(form->Contents->size(), QSize(857, 593));
+    // Tab to a hidden control scrolls it into view.
+    form->BitBtn1->setFocus();
+    QTest::keyClick(form->BitBtn1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_GT(form->Scroller->verticalScrollBar()->value(), 0);
+}
+
+// ---- Handler binding ---------------------------------------------------------
+
+TEST(HandlerBinding, EveryExceptionEndsInTheErrorBox)
+{
+    // Action: handlers that throw each kind.  Expected: one error box each,
+    // with the message and its full stop, and no exception out of the call.
+    const struct {
+        const char* kind;
+        std::function<void()> handler;
+        const char* shown;
+    } cases[] = {
+        {"Exception", [] { throw EZeroDivide(); }, "Floating point division by zero."},
+        {"std::exception", [] { throw std::runtime_error("bad thing"); }, "bad thing."},
+        {"anything", [] { throw 42; }, "Unknown exception."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto boxes = BoxesDuring([&] { Bind(c.handler)(); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(c.shown));
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes[0].title, ApplicationTitle());
+    }
+}
+
+}  // namespace
+
+QtMessageHandler previousHandler = nullptr;
+
+void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform warns about what it cannot do for every window.
+    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char** argv)
+{
+    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    SetFloatingPointEnvironment();
+    ::testing::InitGoogleTest(&argc, argv);
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
+    watchdog.start(10);
+    return RUN_ALL_TESTS();
+}
