@@ -47,9 +47,9 @@ char ReadRegionalDecimalSeparator(const std::function<const char*(const char*)>&
     if (numeric == locale_t(0))
         return '.';
     const char* symbol = nl_langinfo_l(RADIXCHAR, numeric);
-    const char separator = DecimalSeparatorFromSymbol(symbol != nullptr ? symbol : "");
+    const char regional = DecimalSeparatorFromSymbol(symbol != nullptr ? symbol : "");
     freelocale(numeric);
-    return separator;
+    return regional;
 }
 
 char ReadRegionalDecimalSeparator()

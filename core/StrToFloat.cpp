@@ -125,31 +125,42 @@ long double DecimalValue(const DecimalText& parsed)
 // x87 exception flags and SSE control/status register exactly, so that the
 // flags the conversion raises (inexact, overflow, underflow, denormal) never
 // reach the caller, whose fault checks read the x87 flags, and the caller's
-// pending flags stay pending. (fesetenv would leave the denormal flag.) The
-// x87 register tags and stack top are left as they are at the end: the
-// compiler may be holding values on the register stack.
+// pending flags stay pending. (fesetenv would leave the denormal flag.)
 class ConversionEnvironment {
 public:
     ConversionEnvironment()
     {
-        asm volatile("fnstenv %0\n\tstmxcsr %1" : "=m"(saved_), "=m"(savedMxcsr_) : : "memory");
+        asm volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
+                     : "=m"(savedControlWord_), "=m"(savedStatusWord_), "=m"(savedMxcsr_)
+                     :
+                     : "memory");
         const std::uint16_t controlWord = kExtendedControlWord;
         asm volatile("fnclex\n\tfldcw %0" : : "m"(controlWord) : "memory");
     }
 
     ~ConversionEnvironment()
     {
-        X87Environment current;
-        asm volatile("fnstenv %0" : "=m"(current) : : "memory");
-        current.controlWord = saved_.controlWord;
-        current.statusWord = (current.statusWord & ~kStatusFlags) | (saved_.statusWord & kStatusFlags);
-        asm volatile("fldenv %0\n\tldmxcsr %1" : : "m"(current), "m"(savedMxcsr_) : "memory");
+        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(savedControlWord_), "m"(savedMxcsr_) : "memory");
+        if ((savedStatusWord_ & kStatusFlags) != 0)
+            RestorePendingFlags();
     }
 
     ConversionEnvironment(const ConversionEnvironment&) = delete;
     ConversionEnvironment& operator=(const ConversionEnvironment&) = delete;
 
 private:
+    // Flags can only be set through a whole environment. The register tags
+    // and the stack top are kept as they are now: the compiler may be
+    // holding values on the register stack.
+    void RestorePendingFlags() const
+    {
+        X87Environment current;
+        asm volatile("fnstenv %0" : "=m"(current) : : "memory");
+        current.controlWord = savedControlWord_;
+        current.statusWord = (current.statusWord & ~kStatusFlags) | (savedStatusWord_ & kStatusFlags);
+        asm volatile("fldenv %0" : : "m"(current) : "memory");
+    }
+
     // The 28-byte protected-mode layout that fnstenv stores.
     struct X87Environment {
         std::uint16_t controlWord, unused0;
@@ -163,7 +174,8 @@ private:
     // condition codes or the stack top.
     static constexpr std::uint16_t kStatusFlags = 0x00FF;
 
-    X87Environment saved_;
+    std::uint16_t savedControlWord_;
+    std::uint16_t savedStatusWord_;
     std::uint32_t savedMxcsr_;
 };
 
