@@ -1,6 +1,7 @@
 // The cost of f, of the library's expl and cosl alone, and of the minimum
 // scan per centre. The scan should cost little more than one evaluation of f
-// per centre, and f little more than expl plus cosl.
+// per centre, and f little more than expl plus cosl. On a busy machine run
+// with --benchmark_repetitions=5 and compare the _min figures.
 
 #include "FindMinima.h"
 #include "FloatEnv.h"
@@ -8,11 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // Arguments spread over the default interval, so no branch predictor or
 // cache learns one value.
 std::vector<long double> Arguments()
@@ -33,7 +37,7 @@ void BM_f(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_f);
+BENCHMARK(BM_f)->ComputeStatistics("min", Min);
 
 void BM_explPlusCosl(benchmark::State& state)
 {
@@ -47,7 +51,7 @@ void BM_explPlusCosl(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_explPlusCosl);
+BENCHMARK(BM_explPlusCosl)->ComputeStatistics("min", Min);
 
 // The centres the scan tests: a, a + h, ... while h <= b - x.
 long Centres(long double a, long double b, long double h)
@@ -79,8 +83,8 @@ void BM_scan(benchmark::State& state, long double a, long double b, long double 
     state.counters["ns_per_centre"] =
         benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 }  // namespace
 
 BENCHMARK_MAIN();
