@@ -303,9 +303,25 @@ void TForm1::Button1Click(QObject*)
         Series1->setData(xs, ys, true);
         Chart1->showAll();
     };
+    // The step source reads the current text of Edit5 at every advance. Its
+    // conversion depends on nothing else while the command runs, so a text
+    // that has not changed gives the value converted last time.
+    QString stepText;
+    long double step = 0;
+    bool converted = false;
+    const auto stepSource = [&] {
+        const QString text = Edit5->text();
+        if (!converted || text != stepText) {
+            converted = false;
+            step = ToNumber(text);
+            stepText = text;
+            converted = true;
+        }
+        return step;
+    };
     try {
         TabulateFunction(
-            a, b, [this] { return ToNumber(Edit5->text()); },
+            a, b, stepSource,
             [&](double x, double y, const std::string&, TColor) {
                 xs.push_back(x);
                 ys.push_back(y);

@@ -1,0 +1,83 @@
+// A press of the find-minimum button, offscreen, against the core's time for
+// the same work (the function table into a vector, the scan into strings):
+// the difference is what the window adds (conversions, handing the points
+// to the chart, the list, scaling the axes).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include "DecimalSeparator.h"
+#include "Button.h"
+#include "Edit.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "TabulateFunction.h"
+#include "Unit1.h"
+
+namespace {
+
+// One press; the window draws nothing until the loop runs again, so this is
+// the handler's own time, as the user waits for it.
+void Press(benchmark::State& state, const char* tableStep)
+{
+    SetDecimalSeparator(',');
+    TForm1 form;
+    form.Edit5->setText(QString::fromUtf8(tableStep));
+    for (auto _ : state) {
+        form.Button1Click(form.Button1);
+        benchmark::DoNotOptimize(form.Series1->dataCount());
+    }
+    state.counters["points"] = form.Series1->dataCount();
+    state.counters["lines"] = form.Memo1->document()->blockCount();
+}
+
+void Core(benchmark::State& state, long double tableStep)
+{
+    SetDecimalSeparator(',');
+    std::vector<double> xs, ys;
+    std::vector<std::string> lines;
+    for (auto _ : state) {
+        xs.clear();
+        ys.clear();
+        lines.clear();
+        TabulateFunction(
+            0.2L, 12.0L, [&] { return tableStep; },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+        FindMinima(0.2L, 12.0L, 0.001L, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.counters["points"] = double(xs.size());
+    state.counters["lines"] = double(lines.size());
+}
+
+void BM_PressStartTexts(benchmark::State& state) { Press(state, "0,1"); }
+void BM_CoreStartTexts(benchmark::State& state) { Core(state, 0.1L); }
+void BM_PressTableStep0001(benchmark::State& state) { Press(state, "0,0001"); }
+void BM_CoreTableStep0001(benchmark::State& state) { Core(state, 0.0001L); }
+
+BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    SetFloatingPointEnvironment();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
