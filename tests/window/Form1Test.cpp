@@ -3,6 +3,7 @@
 // a watchdog fails the test that leaves a modal box nobody expected.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -730,6 +731,23 @@ TEST_F(Form1Test, SmallWindowScrollsAndNothingMoves)
     QTest::keyClick(form->BitBtn1, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_GT(form->Scroller->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(Form1Test, LocaleChangeReadsTheSeparatorAgain)
+{
+    // State: separator ',', the environment now names the C locale.
+    // Action: Qt delivers a locale change.  Expected: the separator is read
+    // again ('.'), and the C library's numbers stay in the "C" locale.
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form.get(), &change);
+    EXPECT_EQ(DecimalSeparator(), '.');
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    if (saved.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", saved);
 }
 
 // ---- Handler binding ---------------------------------------------------------
