@@ -6,10 +6,12 @@
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "Objective.h"
+#include "Progress.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -85,6 +87,41 @@ void BM_scan(benchmark::State& state, long double a, long double b, long double 
 }
 BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+
+// The same scan with a progress operation that does what the window's does
+// when it is not yet time to update the dialog: read a steady clock and
+// compare. Against BM_scan/h_1e_6 this is what reporting progress costs
+// (goal: at most 2%). Run both with --benchmark_repetitions and compare
+// the _min figures.
+void BM_scanWithProgress(benchmark::State& state, long double a, long double b, long double h, long double eps)
+{
+    SetFloatingPointEnvironment();
+    const long centres = Centres(a, b, h);
+    int lines = 0;
+    long calls = 0;
+    auto last = std::chrono::steady_clock::now();
+    double shown = 0;
+    const Progress progress = [&](double share) {
+        ++calls;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(50)) {
+            last = now;
+            shown = share;
+        }
+    };
+    for (auto _ : state) {
+        lines += FindMinima(
+            a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); }, progress);
+    }
+    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(shown);
+    state.SetItemsProcessed(state.iterations() * centres);
+    state.counters["centres"] = static_cast<double>(centres);
+    state.counters["progress_calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+    state.counters["ns_per_centre"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_scanWithProgress, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -61,3 +61,12 @@ class EArgumentOutOfRangeException : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A walk stopped on request: the progress operation of a long run throws it
+// when the user cancels. It leaves a walk like any other error (what was
+// handed over stays with the sinks), but it is no failure: the window tells
+// the user in its own message instead of the error box.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};

@@ -14,7 +14,8 @@ const char kMinimumText[] = "-й минимум= ";
 const char kNoMinimaLine[] = "На заданном минимумов нет";
 }  // namespace
 
-int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink)
+int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
+               const Progress& progress)
 {
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
@@ -31,6 +32,7 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
     bool havePrevious = false;
     long double xPrevious = 0;
     long double fPrevious = 0;
+    long untilProgress = kProgressInterval;
     for (;;) {
         const long double xLeft = Checked(x - h);
         const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : f(xLeft);
@@ -53,6 +55,11 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
             throw EArgumentOutOfRangeException("The search step is too small to move x on from one centre to the next");
         if (h > Checked(b - xNext))
             break;
+        if (--untilProgress == 0) [[unlikely]] {
+            untilProgress = kProgressInterval;
+            if (progress)
+                progress(CoveredShare(a, b, xNext));
+        }
 
         xPrevious = x;
         fPrevious = fx;

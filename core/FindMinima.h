@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "Progress.h"
+
 // Takes one report line; appends it after the lines already there.
 using LineSink = std::function<void(const std::string& line)>;
 
@@ -12,4 +14,8 @@ using LineSink = std::function<void(const std::string& line)>;
 // Throws EArgumentOutOfRangeException for h <= 0 (before anything else) and
 // for an h that no longer moves x (the walk would never end); lines already
 // handed over stay with the sink, as they do for every other error.
-int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink);
+// When given, progress is called after every kProgressInterval centres with
+// the share of [a, b] covered; whatever it throws ends the scan in the same
+// way (no no-minima line).
+int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
+               const Progress& progress = {});

@@ -4,11 +4,13 @@
 #include "FloatEnv.h"
 #include "Objective.h"
 
-void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink)
+void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink,
+                      const Progress& progress)
 {
     const std::string noLabel;
     const long double end = Checked(b + kTableEndSlack);
     long double x = a;
+    long untilProgress = kProgressInterval;
     for (;;) {
         // x is rounded before f is evaluated, f at the extended x.
         const double xPoint = Checked(static_cast<double>(x));
@@ -24,5 +26,10 @@ void TabulateFunction(long double a, long double b, const StepSource& step, cons
         x = next;
         if (x > end)
             break;
+        if (--untilProgress == 0) [[unlikely]] {
+            untilProgress = kProgressInterval;
+            if (progress)
+                progress(CoveredShare(a, b, x));
+        }
     }
 }

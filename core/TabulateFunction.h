@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "Progress.h"
+
 // A colour as red | green << 8 | blue << 16.
 using TColor = std::uint32_t;
 inline constexpr TColor clRed = 0x0000FF;
@@ -21,4 +23,8 @@ inline constexpr long double kTableEndSlack = 1e-10L;
 // Throws EArgumentOutOfRangeException for a step that is not above 0 or
 // that no longer moves x (the walk would never end); the points handed over
 // before stay with the sink, as they do for every other error.
-void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink);
+// When given, progress is called after every kProgressInterval points (once
+// the next x is known to belong to the table) with the share of [a, b]
+// covered; whatever it throws ends the table in the same way.
+void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink,
+                      const Progress& progress = {});

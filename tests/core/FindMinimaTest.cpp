@@ -7,6 +7,7 @@
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
+#include "Progress.h"
 #include "ReportNumber.h"
 #include "Verify.h"
 
@@ -49,6 +50,12 @@ std::ostream& operator<<(std::ostream& out, const ScanResult& run)
     for (const auto& line : run.lines)
         out << "\n  " << line;
     return out << "\n  count " << run.count << " error " << run.errorKind << " " << run.errorMessage;
+}
+
+// FindMinima as a function of five arguments.
+int ScanWithoutProgress(long double a, long double b, long double h, long double eps, const LineSink& sink)
+{
+    return FindMinima(a, b, h, eps, sink);
 }
 
 // The scan exactly as the steps read, f evaluated at every neighbour anew,
@@ -108,7 +115,7 @@ TEST_F(MinimumScan, Reports)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScanResult run = RunScan(FindMinima, c.a, c.b, c.h, c.eps);
+        const ScanResult run = RunScan(ScanWithoutProgress, c.a, c.b, c.h, c.eps);
         EXPECT_EQ(run.lines, c.lines);
         EXPECT_EQ(run.count, c.lines.front() == none ? 0 : static_cast<int>(c.lines.size()));
         EXPECT_EQ(run.errorKind, "");
@@ -118,7 +125,7 @@ TEST_F(MinimumScan, Reports)
 TEST_F(MinimumScan, WritesTheProcessWideSeparator)
 {
     SetDecimalSeparator('.');
-    const ScanResult run = RunScan(FindMinima, 0.2L, 12, 0.001L, 0.00001L);
+    const ScanResult run = RunScan(ScanWithoutProgress, 0.2L, 12, 0.001L, 0.00001L);
     EXPECT_EQ(run.lines, (Lines{"1-й минимум= 0.6997044", "2-й минимум= 6.2464850", "3-й минимум= 10.8767000"}));
 }
 
@@ -132,7 +139,7 @@ TEST_F(MinimumScan, ANeighbourOfEqualValueMakesNoBracket)
         const long double x = -4, h = 0.75L * 0x1p-62L;
         ASSERT_EQ(x - h, x);
         ASSERT_GT(f(x + h), f(x));  // a bracket, were equal values enough
-        const ScanResult run = RunScan(FindMinima, x, x + h, h, 0.00001L);
+        const ScanResult run = RunScan(ScanWithoutProgress, x, x + h, h, 0.00001L);
         EXPECT_EQ(run.lines, Lines{"На заданном минимумов нет"});
         EXPECT_EQ(run.count, 0);
     }
@@ -142,7 +149,7 @@ TEST_F(MinimumScan, ANeighbourOfEqualValueMakesNoBracket)
         const long double x = 4, h = 0.75L * 0x1p-62L;
         ASSERT_EQ(x + h, x);
         ASSERT_GT(f(x - h), f(x));
-        const ScanResult run = RunScan(FindMinima, x, 5, h, 0.00001L);
+        const ScanResult run = RunScan(ScanWithoutProgress, x, 5, h, 0.00001L);
         EXPECT_TRUE(run.lines.empty());
         EXPECT_EQ(run.errorKind, typeid(EArgumentOutOfRangeException).name());
     }
@@ -172,7 +179,7 @@ TEST_F(MinimumScan, Errors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScanResult run = RunScan(FindMinima, c.a, c.b, c.h, 0.00001L);
+        const ScanResult run = RunScan(ScanWithoutProgress, c.a, c.b, c.h, 0.00001L);
         EXPECT_TRUE(run.lines.empty());
         EXPECT_EQ(run.errorKind, c.kind);
         EXPECT_EQ(run.errorMessage, c.message);
@@ -184,53 +191,70 @@ TEST_F(MinimumScan, LinesBeforeAnErrorStay)
     // The walk from 6 with h = 0.01 finds the same minima whatever b is; on
     // to 11400 it overflows after them and keeps their lines, without the
     // no-minima line.
-    const ScanResult prefix = RunScan(FindMinima, 6, 20, 0.01L, 0.00001L);
+    const ScanResult prefix = RunScan(ScanWithoutProgress, 6, 20, 0.01L, 0.00001L);
     ASSERT_GE(prefix.count, 2);
-    const ScanResult failing = RunScan(FindMinima, 6, 11400, 0.01L, 0.00001L);
+    const ScanResult failing = RunScan(ScanWithoutProgress, 6, 11400, 0.01L, 0.00001L);
     EXPECT_EQ(failing.lines, prefix.lines);
     EXPECT_EQ(failing.errorKind, typeid(EOverflow).name());
+}
+
+struct ScanCase {
+    long double a, b, h, eps;
+};
+
+// The i-th random case of a mix of kinds; `length` stretches each interval
+// (1 gives at most a few thousand centres).
+ScanCase RandomScanCase(std::mt19937_64& random, int i, long double length)
+{
+    std::uniform_real_distribution<double> uniform(0, 1);
+    long double a, b, h, eps;
+    switch (i % 6) {
+    case 0:  // ordinary intervals on both sides of 0
+    case 1:
+        a = -15 + 30 * uniform(random);
+        h = std::pow(10.0L, -3.5L + 3 * uniform(random));
+        b = a + h * (1 + 2000 * uniform(random)) * length;
+        break;
+    case 2:  // a grid through 0 exactly: fails there
+        h = std::ldexp(1.0L, -3 - static_cast<int>(8 * uniform(random)));
+        a = -h * static_cast<int>((1 + 300 * uniform(random)) * length);
+        b = a + h * 1000 * length;
+        break;
+    case 3:  // up to where e^x overflows
+        a = 11356.52L - 5 * uniform(random);
+        h = 0.01L + uniform(random);
+        b = a + 20 * length;
+        break;
+    case 4:  // steps of a few units in the last place, some that stop moving x
+        a = std::ldexp(1.0L, static_cast<int>(1 + 12 * uniform(random))) * (random() & 1 ? 1 : -1);
+        h = std::ldexp(std::fabs(a), -64) * (0.6L + 2 * uniform(random));
+        a -= 40 * h;
+        b = a + 200 * h * length;
+        break;
+    default:  // h and a that give x - h != previous centre
+        a = 1 + 10 * uniform(random);
+        h = 0.1L + 1e-17L * uniform(random);
+        b = a + 7 * length;
+        break;
+    }
+    eps = i % 7 == 0 ? 0.0L : std::pow(10.0L, -12 + 11 * uniform(random));
+    return {a, b, h, eps};
+}
+
+::testing::Message Describe(const ScanCase& c)
+{
+    return ::testing::Message() << "a " << Hex(c.a) << " b " << Hex(c.b) << " h " << Hex(c.h) << " eps " << Hex(c.eps);
 }
 
 TEST_F(MinimumScan, MatchesTheLiteralWalk)
 {
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> uniform(0, 1);
     int failed = 0, withLines = 0;
     for (int i = 0; i < 600; ++i) {
-        long double a, b, h, eps;
-        switch (i % 6) {
-        case 0:  // ordinary intervals on both sides of 0
-        case 1:
-            a = -15 + 30 * uniform(random);
-            h = std::pow(10.0L, -3.5L + 3 * uniform(random));
-            b = a + h * (1 + 2000 * uniform(random));
-            break;
-        case 2:  // a grid through 0 exactly: fails there
-            h = std::ldexp(1.0L, -3 - static_cast<int>(8 * uniform(random)));
-            a = -h * static_cast<int>(1 + 300 * uniform(random));
-            b = a + h * 1000;
-            break;
-        case 3:  // up to where e^x overflows
-            a = 11356.52L - 5 * uniform(random);
-            h = 0.01L + uniform(random);
-            b = a + 20;
-            break;
-        case 4:  // steps of a few units in the last place, some that stop moving x
-            a = std::ldexp(1.0L, static_cast<int>(1 + 12 * uniform(random))) * (random() & 1 ? 1 : -1);
-            h = std::ldexp(std::fabs(a), -64) * (0.6L + 2 * uniform(random));
-            a -= 40 * h;
-            b = a + 200 * h;
-            break;
-        default:  // h and a that give x - h != previous centre
-            a = 1 + 10 * uniform(random);
-            h = 0.1L + 1e-17L * uniform(random);
-            b = a + 7;
-            break;
-        }
-        eps = i % 7 == 0 ? 0.0L : std::pow(10.0L, -12 + 11 * uniform(random));
-        SCOPED_TRACE(::testing::Message() << "a " << Hex(a) << " b " << Hex(b) << " h " << Hex(h) << " eps " << Hex(eps));
+        const auto [a, b, h, eps] = RandomScanCase(random, i, 1);
+        SCOPED_TRACE(Describe({a, b, h, eps}));
         const ScanResult literal = RunScan(LiteralFindMinima, a, b, h, eps);
-        const ScanResult scan = RunScan(FindMinima, a, b, h, eps);
+        const ScanResult scan = RunScan(ScanWithoutProgress, a, b, h, eps);
         ASSERT_EQ(scan, literal) << "literal:" << literal << "\nscan:" << scan;
         failed += !literal.errorKind.empty();
         withLines += literal.count > 0 || (!literal.errorKind.empty() && !literal.lines.empty());
@@ -238,5 +262,111 @@ TEST_F(MinimumScan, MatchesTheLiteralWalk)
     // The sample holds both endings and scans that found something.
     EXPECT_GT(failed, 100);
     EXPECT_GT(withLines, 100);
+}
+
+// The centres that the literal walk tests, up to the last one or the one at
+// which it fails.
+long CentresTested(long double a, long double b, long double h)
+{
+    long n = 0;
+    for (long double x = a;;) {
+        ++n;
+        const long double next = x + h;
+        if (!(next > x))
+            return n;
+        x = next;
+        if (h > b - x)
+            return n;
+    }
+}
+
+TEST_F(MinimumScan, WithProgressMatchesTheLiteralWalk)
+{
+    // Longer walks, so that the progress operation is called: the same lines,
+    // count and error as the literal walk; the shares within [0, 1], never
+    // falling, one call every kProgressInterval centres, each telling how far
+    // the walk has got.
+    std::mt19937_64 random(11);
+    int withCalls = 0;
+    for (int i = 0; i < 90; ++i) {
+        const ScanCase c = RandomScanCase(random, i, 12);
+        SCOPED_TRACE(Describe(c));
+        std::vector<double> shares;
+        const auto scanWithProgress = [&](long double a, long double b, long double h, long double eps,
+                                          const LineSink& sink) {
+            return FindMinima(a, b, h, eps, sink, [&](double share) { shares.push_back(share); });
+        };
+        const ScanResult literal = RunScan(LiteralFindMinima, c.a, c.b, c.h, c.eps);
+        const ScanResult scan = RunScan(scanWithProgress, c.a, c.b, c.h, c.eps);
+        ASSERT_EQ(scan, literal) << "literal:" << literal << "\nscan:" << scan;
+
+        for (std::size_t j = 0; j < shares.size(); ++j) {
+            ASSERT_GE(shares[j], 0);
+            ASSERT_LE(shares[j], 1);
+            if (j > 0) {
+                ASSERT_GE(shares[j], shares[j - 1]);
+            }
+        }
+        // Call j comes after (j + 1) * kProgressInterval centres and tells
+        // the share up to the next centre, the running sum of as many steps.
+        long double x = c.a;
+        for (std::size_t j = 0; j < shares.size(); ++j) {
+            for (long n = 0; n < kProgressInterval; ++n)
+                x += c.h;
+            ASSERT_EQ(shares[j], CoveredShare(c.a, c.b, x)) << "call " << j;
+        }
+        if (!shares.empty()) {
+            const double walked = static_cast<double>(shares.size() * kProgressInterval * c.h / (c.b - c.a));
+            EXPECT_NEAR(shares.back(), walked, 1e-6);
+        }
+        if (literal.errorKind.empty()) {
+            EXPECT_EQ(static_cast<long>(shares.size()), (CentresTested(c.a, c.b, c.h) - 1) / kProgressInterval);
+        }
+        withCalls += shares.size() >= 2;
+    }
+    EXPECT_GT(withCalls, 15);
+}
+
+TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
+{
+    // A run without a stop notes how many lines the sink holds at each call
+    // of the progress operation; a run whose operation throws at call j
+    // ends with that error and exactly those lines, and no no-minima line.
+    const struct {
+        const char* name;
+        long double a, b, h;
+    } cases[] = {
+        {"seven minima", -30, 12, 0.0001L},
+        {"no minimum", 1, 6, 0.0001L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines all;
+        std::vector<std::size_t> linesAtCall;
+        FindMinima(c.a, c.b, c.h, 0.00001L, [&](const std::string& line) { all.push_back(line); },
+                   [&](double) { linesAtCall.push_back(all.size()); });
+        ASSERT_GE(linesAtCall.size(), 10u);
+        for (const std::size_t j : {std::size_t{0}, linesAtCall.size() / 2, linesAtCall.size() - 1}) {
+            SCOPED_TRACE(j);
+            std::size_t calls = 0;
+            const ScanResult stopped = RunScan(
+                [&](long double a, long double b, long double h, long double eps, const LineSink& sink) {
+                    return FindMinima(a, b, h, eps, sink, [&](double) {
+                        if (calls++ == j)
+                            throw EAbort();
+                    });
+                },
+                c.a, c.b, c.h, 0.00001L);
+            EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
+            EXPECT_EQ(stopped.errorMessage, "Operation aborted");
+            EXPECT_EQ(stopped.lines, Lines(all.begin(), all.begin() + static_cast<long>(linesAtCall[j])));
+            EXPECT_EQ(calls, j + 1);
+        }
+        // The last stop comes after at least one minimum of the first case.
+        if (c.a < 0) {
+            EXPECT_GT(linesAtCall.back(), 5u);
+            EXPECT_EQ(linesAtCall.front(), 0u);
+        }
+    }
 }
 }  // namespace

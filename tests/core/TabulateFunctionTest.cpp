@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "Objective.h"
+#include "Progress.h"
 #include "TabulateFunction.h"
 #include "Verify.h"
 
@@ -17,6 +18,7 @@
 namespace {
 struct Point {
     double x, y;
+    bool operator==(const Point&) const = default;
 };
 
 struct Table {
@@ -27,7 +29,7 @@ struct Table {
 
 // Tabulates with a step source that yields `steps` in turn (the last one
 // over and over) and throws EConvertError where a step is NaN.
-Table Tabulate(long double a, long double b, std::vector<long double> steps)
+Table Tabulate(long double a, long double b, std::vector<long double> steps, const Progress& progress = {})
 {
     Table table;
     auto step = [&]() -> long double {
@@ -43,7 +45,7 @@ Table Tabulate(long double a, long double b, std::vector<long double> steps)
         table.points.push_back({x, y});
     };
     try {
-        TabulateFunction(a, b, step, sink);
+        TabulateFunction(a, b, step, sink, progress);
     } catch (const Exception& e) {
         table.errorKind = typeid(e).name();
     }
@@ -121,5 +123,73 @@ TEST_F(FunctionTable, YIsFAtTheExtendedXRoundedToDouble)
     EXPECT_EQ(table.points[0].x, static_cast<double>(third));
     EXPECT_EQ(table.points[0].y, static_cast<double>(f(third)));
     EXPECT_NE(f(third), f(static_cast<double>(third)));
+}
+
+TEST_F(FunctionTable, WithProgressTheSamePoints)
+{
+    // Tables long enough for the progress operation: the same points, step
+    // calls and error as without it; one call every kProgressInterval
+    // points, with the share up to the next point, never falling.
+    const long double nan = std::nanl("");
+    std::vector<long double> failingLater(5000, 0.001L);
+    failingLater.push_back(nan);
+    const struct {
+        const char* name;
+        long double a, b;
+        std::vector<long double> steps;
+        const char* errorKind;
+    } cases[] = {
+        {"118001 points", 0.2L, 12, {0.0001L}, ""},
+        {"f fails at 0", -1, 1, {0x1p-13L}, typeid(EZeroDivide).name()},
+        {"beyond the doubles at 730", 700, 800, {0.001L}, typeid(EOverflow).name()},
+        {"step source fails at point 5001", 1, 100, failingLater, typeid(EConvertError).name()},
+        {"just one call short", -5000, -905, {1}, ""},
+        {"just one call", -5000, -904, {1}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> shares;
+        const Table plain = Tabulate(c.a, c.b, c.steps);
+        const Table watched = Tabulate(c.a, c.b, c.steps, [&](double share) { shares.push_back(share); });
+        EXPECT_EQ(watched.points, plain.points);
+        EXPECT_EQ(watched.stepCalls, plain.stepCalls);
+        EXPECT_EQ(watched.errorKind, c.errorKind);
+        EXPECT_EQ(plain.errorKind, c.errorKind);
+        if (*c.errorKind == 0) {
+            EXPECT_EQ(static_cast<long>(shares.size()), (static_cast<long>(plain.points.size()) - 1) / kProgressInterval);
+        } else {
+            EXPECT_EQ(static_cast<long>(shares.size()), static_cast<long>(plain.points.size()) / kProgressInterval);
+        }
+        long double x = c.a;
+        for (std::size_t j = 0; j < shares.size(); ++j) {
+            for (long n = 0; n < kProgressInterval; ++n)
+                x += c.steps[std::min<std::size_t>(j * kProgressInterval + n, c.steps.size() - 1)];
+            ASSERT_EQ(shares[j], CoveredShare(c.a, c.b, x)) << "call " << j;
+            ASSERT_GE(shares[j], j == 0 ? 0.0 : shares[j - 1]);
+            ASSERT_LE(shares[j], 1);
+        }
+    }
+}
+
+TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
+{
+    // The operation throws at its call j: the table ends with that error,
+    // holding exactly the first (j + 1) * kProgressInterval points of the
+    // whole table, after as many calls of the step source.
+    const Table whole = Tabulate(0.2L, 12, {0.0001L});
+    ASSERT_EQ(whole.points.size(), 118001u);
+    for (const std::size_t j : {0, 13, 27}) {
+        SCOPED_TRACE(j);
+        std::size_t calls = 0;
+        const Table stopped = Tabulate(0.2L, 12, {0.0001L}, [&](double) {
+            if (calls++ == j)
+                throw EAbort();
+        });
+        const std::size_t made = (j + 1) * kProgressInterval;
+        EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
+        EXPECT_EQ(stopped.points, std::vector<Point>(whole.points.begin(), whole.points.begin() + static_cast<long>(made)));
+        EXPECT_EQ(stopped.stepCalls, static_cast<int>(made));
+        EXPECT_EQ(calls, j + 1);
+    }
 }
 }  // namespace

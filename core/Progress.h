@@ -1,0 +1,21 @@
+#pragma once
+// How a long walk (the minimum scan, the function table) tells its caller how
+// far it has got, and how the caller stops it: the progress operation may
+// throw (EAbort when the user cancels), and its error leaves the walk like
+// any other, with what was handed over already staying with the sinks.
+#include <functional>
+
+// Takes the share of [a, b] covered so far: within [0, 1], and never less
+// than at the call before.
+using Progress = std::function<void(double fractionDone)>;
+
+// The walks call the progress operation once every this many centres or
+// points: a counter, not a clock, so the walk stays cheap and the same on
+// every machine. Between two calls lie about a millisecond of work, so a
+// cancel acts at once.
+inline constexpr long kProgressInterval = 4096;
+
+// The share of [a, b] (a < b) that a walk standing at x has covered, clamped
+// to [0, 1] and non-decreasing in x. Leaves the floating-point flags as it
+// found them.
+double CoveredShare(long double a, long double b, long double x) noexcept;

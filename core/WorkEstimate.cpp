@@ -1,0 +1,75 @@
+#include "WorkEstimate.h"
+
+#include "Objective.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+double MeasureEvaluation()
+{
+    // Arguments spread over the window's default interval, where f never
+    // fails; the least of a few rounds, since a round that the system
+    // interrupted says nothing about f.
+    constexpr int kArguments = 128;
+    constexpr int kRounds = 5;
+    long double xs[kArguments];
+    for (int i = 0; i < kArguments; ++i)
+        xs[i] = 0.2L + 11.8L * i / kArguments;
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    volatile long double sink = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const long double x : xs)
+            sink = f(x);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        best = std::min(best, spent.count() / kArguments);
+    }
+    (void)sink;
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    return best;
+}
+
+// About (b - a)/step + 1, the number of steps of a walk over [a, b].
+double Steps(long double a, long double b, long double step)
+{
+    // Halves, so that b - a cannot overflow.
+    const long double count = (b / 2 - a / 2) / step * 2 + 1;
+    if (!(count <= std::numeric_limits<double>::max()))
+        return std::numeric_limits<double>::infinity();
+    return static_cast<double>(count);
+}
+}  // namespace
+
+double WorkEstimate::TableShare() const
+{
+    if (std::isinf(tableSeconds))
+        return std::isinf(scanSeconds) ? 0.5 : 1;
+    if (std::isinf(scanSeconds))
+        return 0;
+    const double total = tableSeconds + scanSeconds;
+    return total > 0 ? tableSeconds / total : 0;
+}
+
+double SecondsPerEvaluation()
+{
+    static const double seconds = MeasureEvaluation();
+    return seconds;
+}
+
+WorkEstimate EstimateWork(long double a, long double b, long double h, long double tableStep,
+                          double secondsPerEvaluation) noexcept
+{
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    WorkEstimate work;
+    work.tableSeconds = Steps(a, b, tableStep) * kEvaluationsPerPoint * secondsPerEvaluation;
+    work.scanSeconds = Steps(a, b, h) * kEvaluationsPerCentre * secondsPerEvaluation;
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    return work;
+}
