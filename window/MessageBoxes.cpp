@@ -42,34 +42,9 @@ protected:
 // they were before it.
 void RunModal(QMessageBox& box)
 {
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(focused.data());
-    int cursor = 0, selectionStart = -1, selectionLength = 0;
-    if (field) {
-        cursor = field->cursorPosition();
-        selectionStart = field->selectionStart();
-        selectionLength = field->selectedText().size();
-    }
-
+    TKeptFocus focus;
     box.exec();
-
-    if (focused) {
-        if (focused->window() != nullptr)
-            focused->window()->activateWindow();
-        focused->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    if (field) {
-        if (selectionStart >= 0) {
-            // Keep the caret at the end the user left it.
-            if (cursor == selectionStart)
-                field->setSelection(selectionStart + selectionLength, -selectionLength);
-            else
-                field->setSelection(selectionStart, selectionLength);
-        } else {
-            field->deselect();
-            field->setCursorPosition(cursor);
-        }
-    }
+    focus.Restore();
 }
 
 }  // namespace
@@ -93,4 +68,34 @@ void ShowErrorBox(const QString& message)
 {
     CentredMessageBox box(QMessageBox::Critical, ErrorBoxText(message));
     RunModal(box);
+}
+
+TKeptFocus::TKeptFocus() : focused_(QApplication::focusWidget()), field_(qobject_cast<QLineEdit*>(focused_.data()))
+{
+    if (field_) {
+        cursor_ = field_->cursorPosition();
+        selectionStart_ = field_->selectionStart();
+        selectionLength_ = static_cast<int>(field_->selectedText().size());
+    }
+}
+
+void TKeptFocus::Restore()
+{
+    if (focused_) {
+        if (focused_->window() != nullptr)
+            focused_->window()->activateWindow();
+        focused_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (field_) {
+        if (selectionStart_ >= 0) {
+            // Keep the caret at the end the user left it.
+            if (cursor_ == selectionStart_)
+                field_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+            else
+                field_->setSelection(selectionStart_, selectionLength_);
+        } else {
+            field_->deselect();
+            field_->setCursorPosition(cursor_);
+        }
+    }
 }

@@ -1,8 +1,11 @@
 // The one window of goldmin.
 #include "Unit1.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -23,9 +26,11 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "RunProgress.h"
 #include "StepCheck.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
+#include "WorkEstimate.h"
 
 TForm1* Form1 = nullptr;
 
@@ -42,6 +47,7 @@ const QString kTableStepNotPositive = QStringLiteral("Ошибка ввода д
 const QString kTableStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!");
 const QString kTableTooLarge =
     QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы больше 1000000 точек!");
+const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
 
 // "MS Sans Serif" and "Arial" are Windows fonts; on other systems the nearest
 // installed sans serif with Cyrillic letters stands in.
@@ -107,6 +113,29 @@ void FilterKey(char16_t& key, bool minusAllowed, QWidget* next, const QString& m
     key = 0;
 }
 
+// The table step that the text gives, or nothing when it does not convert.
+std::optional<long double> TableStep(const QString& text)
+{
+    try {
+        return ToNumber(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// Runs its operation when it goes out of scope, however that happens.
+template <class Operation>
+class AtScopeExit {
+public:
+    explicit AtScopeExit(Operation operation) : operation_(std::move(operation)) {}
+    ~AtScopeExit() { operation_(); }
+    AtScopeExit(const AtScopeExit&) = delete;
+    AtScopeExit& operator=(const AtScopeExit&) = delete;
+
+private:
+    Operation operation_;
+};
+
 // The refusal for a search step h or a table step with which the walk over
 // [a, b] would never end, or for a table with too many points; empty when
 // the steps are fine. The table step is checked only when its text converts:
@@ -117,12 +146,10 @@ QString StepRefusal(long double a, long double b, long double h, const QString& 
         return kSearchStepNotPositive;
     if (!StepAdvances(a, b, h))
         return kSearchStepTooSmall;
-    long double step = 0;
-    try {
-        step = ToNumber(tableStepText);
-    } catch (const EConvertError&) {
+    const std::optional<long double> converted = TableStep(tableStepText);
+    if (!converted)
         return {};
-    }
+    const long double step = *converted;
     if (!(step > 0))
         return kTableStepNotPositive;
     if (!StepAdvances(a, b, step))
@@ -294,6 +321,43 @@ void TForm1::Button1Click(QObject*)
         return;
     }
 
+    // A run expected to take noticeably long shows its progress and can be
+    // cancelled; a shorter one runs without a dialog. A table step that does
+    // not convert ends the run after one point, so that run is short.
+    bool cancelled = false;
+    {
+        std::optional<WorkEstimate> longWork;
+        if (const std::optional<long double> step = TableStep(text5)) {
+            const WorkEstimate work = EstimateWork(a, b, h, *step, SecondsPerEvaluation());
+            if (work.Seconds() > kProgressAfterSeconds)
+                longWork = work;
+        }
+        // Marked before the dialog shows, since from then on events come in,
+        // and until it has gone.
+        longRun_ = longWork.has_value();
+        const AtScopeExit endLongRun([this] {
+            longRun_ = false;
+            if (localeChangedMeanwhile_) {
+                localeChangedMeanwhile_ = false;
+                ReadDecimalSeparator();
+            }
+        });
+        std::unique_ptr<TRunProgress> progress;
+        try {
+            if (longWork)
+                progress = std::make_unique<TRunProgress>(this, longWork->TableShare());
+            tabulateAndScan(a, b, h, eps, progress.get());
+        } catch (const EAbort&) {
+            // The chart and the list keep what they hold, as after an error.
+            cancelled = true;
+        }
+    }
+    if (cancelled)
+        ShowMessage(kCancelledMessage);
+}
+
+void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress)
+{
     Series1->data()->clear();
     // The points are collected and handed to the series at once, also when
     // the table fails part way, so that the series holds exactly the points
@@ -304,8 +368,9 @@ void TForm1::Button1Click(QObject*)
         Chart1->showAll();
     };
     // The step source reads the current text of Edit5 at every advance. Its
-    // conversion depends on nothing else while the command runs, so a text
-    // that has not changed gives the value converted last time.
+    // conversion depends on nothing else while the command runs (a long run
+    // reads a new decimal separator only after it), so a text that has not
+    // changed gives the value converted last time.
     QString stepText;
     long double step = 0;
     bool converted = false;
@@ -325,7 +390,8 @@ void TForm1::Button1Click(QObject*)
             [&](double x, double y, const std::string&, TColor) {
                 xs.push_back(x);
                 ys.push_back(y);
-            });
+            },
+            progress != nullptr ? progress->Table() : Progress());
     } catch (...) {
         handOver();
         throw;
@@ -333,14 +399,34 @@ void TForm1::Button1Click(QObject*)
     handOver();
 
     Memo1->clear();
-    FindMinima(a, b, h, eps, [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+    FindMinima(
+        a, b, h, eps, [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); },
+        progress != nullptr ? progress->Scan() : Progress());
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
-        ReadDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) {
+        // A long run goes on converting the table step with the separator
+        // it started with.
+        if (longRun_)
+            localeChangedMeanwhile_ = true;
+        else
+            ReadDecimalSeparator();
+    }
     QWidget::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // While a long run shows its progress, the user stops it first: the
+    // command still works on the window's controls. (The progress dialog
+    // keeps the user's own ways to close the window from acting anyway.)
+    if (longRun_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TRunProgress;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -52,17 +53,26 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void createUi();
     void createConnections();
+    // Steps 4 to 7 of the find-minimum command: the table into the chart,
+    // the scan into the list; with progress, in a long run.
+    void tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress);
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
     void fitFrame();
 
     bool frameFitted_ = false;
+    // A long run of the find-minimum command is under way: it lets the
+    // application handle events while its progress dialog is open.
+    bool longRun_ = false;
+    // The system announced a change of its settings during a long run.
+    bool localeChangedMeanwhile_ = false;
 };
 
 extern TForm1* Form1;
