@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,16 @@
 #include "Unit1.h"
 
 namespace {
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // One press; the window draws nothing until the loop runs again, so this is
 // the handler's own time, as the user waits for it.
-void Press(benchmark::State& state, const char* tableStep)
+void Press(benchmark::State& state, const char* tableStep, const char* searchStep = "0,001")
 {
     SetDecimalSeparator(',');
     TForm1 form;
     form.Edit5->setText(QString::fromUtf8(tableStep));
+    form.Edit3->setText(QString::fromUtf8(searchStep));
     for (auto _ : state) {
         form.Button1Click(form.Button1);
         benchmark::DoNotOptimize(form.Series1->dataCount());
@@ -36,7 +39,7 @@ void Press(benchmark::State& state, const char* tableStep)
     state.counters["lines"] = form.Memo1->document()->blockCount();
 }
 
-void Core(benchmark::State& state, long double tableStep)
+void Core(benchmark::State& state, long double tableStep, long double h = 0.001L)
 {
     SetDecimalSeparator(',');
     std::vector<double> xs, ys;
@@ -51,7 +54,7 @@ void Core(benchmark::State& state, long double tableStep)
                 xs.push_back(x);
                 ys.push_back(y);
             });
-        FindMinima(0.2L, 12.0L, 0.001L, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
+        FindMinima(0.2L, 12.0L, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
         benchmark::DoNotOptimize(xs.data());
     }
     state.counters["points"] = double(xs.size());
@@ -63,10 +66,17 @@ void BM_CoreStartTexts(benchmark::State& state) { Core(state, 0.1L); }
 void BM_PressTableStep0001(benchmark::State& state) { Press(state, "0,0001"); }
 void BM_CoreTableStep0001(benchmark::State& state) { Core(state, 0.0001L); }
 
+// A long run: the press shows the progress dialog and updates it 20 times a
+// second; against the core alone this is what the dialog costs.
+void BM_PressSearchStep1e6(benchmark::State& state) { Press(state, "0,1", "0,000001"); }
+void BM_CoreSearchStep1e6(benchmark::State& state) { Core(state, 0.1L, 0.000001L); }
+
 BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 }  // namespace
 
