@@ -1,7 +1,8 @@
 // The cost of f, of the library's expl and cosl alone, and of the minimum
 // scan per centre. The scan should cost little more than one evaluation of f
-// per centre, and f little more than expl plus cosl. On a busy machine run
-// with --benchmark_repetitions=5 and compare the _min figures.
+// per centre, and f little more than expl plus cosl; with a progress
+// operation, at most 2% more. On a busy machine run with
+// --benchmark_repetitions=5 and compare the _min figures.
 
 #include "FindMinima.h"
 #include "FloatEnv.h"
@@ -122,6 +123,32 @@ void BM_scanWithProgress(benchmark::State& state, long double a, long double b, 
         benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_scanWithProgress, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+
+// One call of that progress operation as the scan makes it, with the share
+// worked out from x. The scan at h = 1e-6 makes 2880 calls, so their cost
+// beside the scan's time is far below what the two timings above can tell
+// apart on a shared machine.
+void BM_progressCall(benchmark::State& state)
+{
+    auto last = std::chrono::steady_clock::now();
+    double shown = 0;
+    const Progress progress = [&](double share) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(50)) {
+            last = now;
+            shown = share;
+        }
+    };
+    long double x = 0.2L;
+    for (auto _ : state) {
+        progress(CoveredShare(0.2L, 12.0L, x));
+        x += 0.004096L;
+        if (x > 12)
+            x = 0.2L;
+    }
+    benchmark::DoNotOptimize(shown);
+}
+BENCHMARK(BM_progressCall)->ComputeStatistics("min", Min);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -60,8 +60,8 @@ protected:
 private:
     void createUi();
     void createConnections();
-    // Steps 4 to 7 of the find-minimum command: the table into the chart,
-    // the scan into the list; with progress, in a long run.
+    // The find-minimum command once its fields have passed: the table into
+    // the chart, the scan into the list; with progress in a long run.
     void tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress);
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
