@@ -176,6 +176,12 @@ protected:
     void SetUp() override
     {
         SetDecimalSeparator(',');
+        openFreshForm();
+    }
+
+    // A new window in place of the old one, shown and active.
+    void openFreshForm()
+    {
         form = std::make_unique<TForm1>();
         form->show();
         form->activateWindow();
@@ -577,8 +583,7 @@ TEST_F(Form1Test, FailureTable)
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.situation);
-        form = std::make_unique<TForm1>();
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(openFreshForm());
         ASSERT_TRUE(press().empty());
         const auto pointsBefore = SeriesPoints(*form);
         const QStringList linesBefore = MemoLines(*form);
@@ -675,8 +680,7 @@ TEST_F(Form1Test, StepsThatWouldNeverEndAreRefused)
     };
     for (const RefusalRow& row : rows) {
         SCOPED_TRACE(row.situation);
-        form = std::make_unique<TForm1>();
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(openFreshForm());
         ASSERT_TRUE(press().empty());
         const auto pointsBefore = SeriesPoints(*form);
         const QStringList linesBefore = MemoLines(*form);
@@ -902,10 +906,7 @@ TEST_F(LongRunTest, CancelledRuns)
     };
     for (const CancelRow& row : rows) {
         SCOPED_TRACE(row.situation);
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(openFreshForm());
         runStartTexts();
         setTexts(row.texts);
 
@@ -1147,10 +1148,7 @@ TEST_F(Form1Test, WaysToClose)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(openFreshForm());
         EXPECT_TRUE(BoxesDuring([&] { way.act(*form); }).empty());
         // An access key presses its button with a short visible delay.
         (void)QTest::qWaitFor([&] { return !form->isVisible(); }, way.closes ? 2000 : 300);
