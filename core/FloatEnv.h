@@ -8,6 +8,7 @@
 // check turns a raised flag into the matching EMathError, clearing the flags
 // first so that nothing is left pending.
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 
@@ -17,6 +18,20 @@ void SetFloatingPointEnvironment() noexcept;
 
 // Clears the x87 exception flags.
 void ClearFloatingPointFlags() noexcept;
+
+// Puts the exception flags back as they were when it was made: for side work
+// (estimates, checks) whose own flags must not reach the fault checks of the
+// caller, nor wipe a flag the caller has pending.
+class TKeptFloatingPointFlags {
+public:
+    TKeptFloatingPointFlags() noexcept { std::fegetexceptflag(&flags_, FE_ALL_EXCEPT); }
+    ~TKeptFloatingPointFlags() { std::fesetexceptflag(&flags_, FE_ALL_EXCEPT); }
+    TKeptFloatingPointFlags(const TKeptFloatingPointFlags&) = delete;
+    TKeptFloatingPointFlags& operator=(const TKeptFloatingPointFlags&) = delete;
+
+private:
+    std::fexcept_t flags_;
+};
 
 // Throws EInvalidOp, EZeroDivide or EOverflow when the matching flag is raised
 // (after clearing the flags); does nothing otherwise.

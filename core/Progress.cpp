@@ -1,11 +1,11 @@
 #include "Progress.h"
 
-#include <cfenv>
+#include "FloatEnv.h"
 
 double CoveredShare(long double a, long double b, long double x) noexcept
 {
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    // Comparing a NaN share raises the invalid-operation flag.
+    const TKeptFloatingPointFlags keptFlags;
     // Halves cannot overflow where the whole differences might. Every step
     // rounds monotonically, so a larger x never gives a smaller share.
     const long double share = (x / 2 - a / 2) / (b / 2 - a / 2);
@@ -14,7 +14,5 @@ double CoveredShare(long double a, long double b, long double x) noexcept
         clamped = 0;
     else if (share < 1)
         clamped = static_cast<double>(share);
-    // Restored only now: comparing a NaN raises the invalid-operation flag.
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     return clamped;
 }

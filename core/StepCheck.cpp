@@ -1,8 +1,8 @@
 #include "StepCheck.h"
 
+#include "FloatEnv.h"
 #include "TabulateFunction.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -12,10 +12,9 @@ bool Moves(long double x, long double step) { return x + step > x; }
 
 bool StepAdvances(long double from, long double to, long double step) noexcept
 {
+    const TKeptFloatingPointFlags keptFlags;  // a NaN step raises invalid here
     if (!(step > 0))
         return false;
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
 
     // The gap from x to the next real grows with |x|, so the widest gap a
     // walk over [from, last] meets is at one of its ends. The end's inner
@@ -23,9 +22,6 @@ bool StepAdvances(long double from, long double to, long double step) noexcept
     // moving an odd x but not an even one.
     constexpr long double up = std::numeric_limits<long double>::infinity();
     const long double last = to + kTableEndSlack;
-    const bool advances = Moves(from, step) && Moves(std::nextafter(from, up), step) && Moves(last, step) &&
-                          Moves(std::nextafter(last, -up), step);
-
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-    return advances;
+    return Moves(from, step) && Moves(std::nextafter(from, up), step) && Moves(last, step) &&
+           Moves(std::nextafter(last, -up), step);
 }

@@ -1,9 +1,9 @@
 #include "WorkEstimate.h"
 
+#include "FloatEnv.h"
 #include "Objective.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -19,8 +19,7 @@ double MeasureEvaluation()
     long double xs[kArguments];
     for (int i = 0; i < kArguments; ++i)
         xs[i] = 0.2L + 11.8L * i / kArguments;
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    const TKeptFloatingPointFlags keptFlags;
     volatile long double sink = 0;
     double best = std::numeric_limits<double>::infinity();
     for (int round = 0; round < kRounds; ++round) {
@@ -31,7 +30,6 @@ double MeasureEvaluation()
         best = std::min(best, spent.count() / kArguments);
     }
     (void)sink;
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     return best;
 }
 
@@ -65,11 +63,9 @@ double SecondsPerEvaluation()
 WorkEstimate EstimateWork(long double a, long double b, long double h, long double tableStep,
                           double secondsPerEvaluation) noexcept
 {
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    const TKeptFloatingPointFlags keptFlags;
     WorkEstimate work;
     work.tableSeconds = Steps(a, b, tableStep) * kEvaluationsPerPoint * secondsPerEvaluation;
     work.scanSeconds = Steps(a, b, h) * kEvaluationsPerCentre * secondsPerEvaluation;
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     return work;
 }
