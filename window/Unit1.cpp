@@ -140,16 +140,15 @@ private:
 // [a, b] would never end, or for a table with too many points; empty when
 // the steps are fine. The table step is checked only when its text converts:
 // one that does not fails in the table itself.
-QString StepRefusal(long double a, long double b, long double h, const QString& tableStepText)
+QString StepRefusal(long double a, long double b, long double h, std::optional<long double> tableStep)
 {
     if (!(h > 0))
         return kSearchStepNotPositive;
     if (!StepAdvances(a, b, h))
         return kSearchStepTooSmall;
-    const std::optional<long double> converted = TableStep(tableStepText);
-    if (!converted)
+    if (!tableStep)
         return {};
-    const long double step = *converted;
+    const long double step = *tableStep;
     if (!(step > 0))
         return kTableStepNotPositive;
     if (!StepAdvances(a, b, step))
@@ -316,7 +315,10 @@ void TForm1::Button1Click(QObject*)
         ShowMessage(kIntervalMessage);
         return;
     }
-    if (const QString refusal = StepRefusal(a, b, h, text5); !refusal.isEmpty()) {
+    // Converted here for the checks and the estimate only: the table reads
+    // the text of Edit5 anew at every step.
+    const std::optional<long double> tableStep = TableStep(text5);
+    if (const QString refusal = StepRefusal(a, b, h, tableStep); !refusal.isEmpty()) {
         ShowMessage(refusal);
         return;
     }
@@ -327,8 +329,8 @@ void TForm1::Button1Click(QObject*)
     bool cancelled = false;
     {
         std::optional<WorkEstimate> longWork;
-        if (const std::optional<long double> step = TableStep(text5)) {
-            const WorkEstimate work = EstimateWork(a, b, h, *step, SecondsPerEvaluation());
+        if (tableStep) {
+            const WorkEstimate work = EstimateWork(a, b, h, *tableStep, SecondsPerEvaluation());
             if (work.Seconds() > kProgressAfterSeconds)
                 longWork = work;
         }
