@@ -71,14 +71,36 @@ long Centres(long double a, long double b, long double h)
     }
 }
 
+// A progress operation that does what the window's does when it is not yet
+// time to update the dialog: read a steady clock and compare.
+struct WindowLikeProgress {
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double shown = 0;
+    long calls = 0;
+
+    Progress Operation()
+    {
+        return [this](double share) {
+            ++calls;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last >= std::chrono::milliseconds(50)) {
+                last = now;
+                shown = share;
+            }
+        };
+    }
+};
+
 // Reports the time per centre (as the time per item).
-void BM_scan(benchmark::State& state, long double a, long double b, long double h, long double eps)
+void Scan(benchmark::State& state, long double a, long double b, long double h, long double eps,
+          const Progress& progress)
 {
     SetFloatingPointEnvironment();
     const long centres = Centres(a, b, h);
     int lines = 0;
     for (auto _ : state) {
-        lines += FindMinima(a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); });
+        lines += FindMinima(
+            a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); }, progress);
     }
     benchmark::DoNotOptimize(lines);
     state.SetItemsProcessed(state.iterations() * centres);
@@ -86,41 +108,24 @@ void BM_scan(benchmark::State& state, long double a, long double b, long double 
     state.counters["ns_per_centre"] =
         benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_scan(benchmark::State& state, long double a, long double b, long double h, long double eps)
+{
+    Scan(state, a, b, h, eps, {});
+}
 BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
-// The same scan with a progress operation that does what the window's does
-// when it is not yet time to update the dialog: read a steady clock and
-// compare. Against BM_scan/h_1e_6 this is what reporting progress costs
-// (goal: at most 2%). Run both with --benchmark_repetitions and compare
-// the _min figures.
+// The same scan with the window-like progress operation. Against
+// BM_scan/h_1e_6 this is what reporting progress costs (goal: at most 2%).
+// Run both with --benchmark_repetitions (and random interleaving on a shared
+// machine) and compare the _min figures.
 void BM_scanWithProgress(benchmark::State& state, long double a, long double b, long double h, long double eps)
 {
-    SetFloatingPointEnvironment();
-    const long centres = Centres(a, b, h);
-    int lines = 0;
-    long calls = 0;
-    auto last = std::chrono::steady_clock::now();
-    double shown = 0;
-    const Progress progress = [&](double share) {
-        ++calls;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last >= std::chrono::milliseconds(50)) {
-            last = now;
-            shown = share;
-        }
-    };
-    for (auto _ : state) {
-        lines += FindMinima(
-            a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); }, progress);
-    }
-    benchmark::DoNotOptimize(lines);
-    benchmark::DoNotOptimize(shown);
-    state.SetItemsProcessed(state.iterations() * centres);
-    state.counters["centres"] = static_cast<double>(centres);
-    state.counters["progress_calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
-    state.counters["ns_per_centre"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    WindowLikeProgress progress;
+    Scan(state, a, b, h, eps, progress.Operation());
+    benchmark::DoNotOptimize(progress.shown);
+    state.counters["progress_calls"] = static_cast<double>(progress.calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_scanWithProgress, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
@@ -130,15 +135,8 @@ BENCHMARK_CAPTURE(BM_scanWithProgress, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)
 // apart on a shared machine.
 void BM_progressCall(benchmark::State& state)
 {
-    auto last = std::chrono::steady_clock::now();
-    double shown = 0;
-    const Progress progress = [&](double share) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last >= std::chrono::milliseconds(50)) {
-            last = now;
-            shown = share;
-        }
-    };
+    WindowLikeProgress window;
+    const Progress progress = window.Operation();
     long double x = 0.2L;
     for (auto _ : state) {
         progress(CoveredShare(0.2L, 12.0L, x));
@@ -146,7 +144,7 @@ void BM_progressCall(benchmark::State& state)
         if (x > 12)
             x = 0.2L;
     }
-    benchmark::DoNotOptimize(shown);
+    benchmark::DoNotOptimize(window.shown);
 }
 BENCHMARK(BM_progressCall)->ComputeStatistics("min", Min);
 }  // namespace
