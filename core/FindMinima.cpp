@@ -17,6 +17,7 @@ const char kNoMinimaLine[] = "На заданном минимумов нет";
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
                const Progress& progress)
 {
+    const TCoreFloatingPoint setting;
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
     const char separator = DecimalSeparator();

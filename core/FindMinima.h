@@ -7,6 +7,7 @@
 // Takes one report line; appends it after the lines already there.
 using LineSink = std::function<void(const std::string& line)>;
 
+// Computes in the core's floating-point setting, whatever the caller's.
 // Scans [a, b] with step h for centres whose value of f is below both
 // neighbours, narrows each by golden-section search to eps and hands one
 // numbered line per minimum to sink (or the no-minima line). Numbers are

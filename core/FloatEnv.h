@@ -7,41 +7,92 @@
 // operations (the masks stay set), so a faulting operation never traps; the
 // check turns a raised flag into the matching EMathError, clearing the flags
 // first so that nothing is left pending.
+//
+// The setting belongs to the thread, and anything else in the process (a
+// library, a plugin, a driver) may leave another one behind; so every entry
+// of the core that computes makes its own with TCoreFloatingPoint.
 
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
-// Sets precision control to 64 bits and rounding to nearest, and clears the
-// exception flags. Called once at program start.
-void SetFloatingPointEnvironment() noexcept;
-
-// Clears the x87 exception flags.
-void ClearFloatingPointFlags() noexcept;
-
-// Puts the exception flags back as they were when it was made: for side work
-// (estimates, checks) whose own flags must not reach the fault checks of the
-// caller, nor wipe a flag the caller has pending.
-class TKeptFloatingPointFlags {
-public:
-    TKeptFloatingPointFlags() noexcept { std::fegetexceptflag(&flags_, FE_ALL_EXCEPT); }
-    ~TKeptFloatingPointFlags() { std::fesetexceptflag(&flags_, FE_ALL_EXCEPT); }
-    TKeptFloatingPointFlags(const TKeptFloatingPointFlags&) = delete;
-    TKeptFloatingPointFlags& operator=(const TKeptFloatingPointFlags&) = delete;
-
-private:
-    std::fexcept_t flags_;
-};
-
-// Throws EInvalidOp, EZeroDivide or EOverflow when the matching flag is raised
-// (after clearing the flags); does nothing otherwise.
-void CheckFloatingPointFlags();
+// x87 control word of the core: all six exceptions masked (faults are found
+// from the flags), precision control 64-bit significand, rounding to nearest.
+inline constexpr std::uint16_t kCoreControlWord = 0x037F;
+// SSE control of the core: all exceptions masked, round to nearest, no
+// flushing of denormals (the core's few double operations follow it).
+inline constexpr std::uint32_t kCoreMxcsr = 0x1F80;
 
 // x87 status word bits of the faults that are errors.
 inline constexpr unsigned kFpuInvalid = 0x01;
 inline constexpr unsigned kFpuZeroDivide = 0x04;
 inline constexpr unsigned kFpuOverflow = 0x08;
 inline constexpr unsigned kFpuFaults = kFpuInvalid | kFpuZeroDivide | kFpuOverflow;
+// The six exception flags, the stack fault and the summary bit; not the
+// condition codes or the stack top.
+inline constexpr unsigned kFpuStatusFlags = 0x00FF;
+
+inline std::uint16_t FpuStatusWord() noexcept
+{
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=am"(status)::"memory");
+    return status;
+}
+
+inline std::uint16_t FpuControlWord() noexcept
+{
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control)::"memory");
+    return control;
+}
+
+// Clears the x87 exception flags.
+inline void ClearFloatingPointFlags() noexcept { asm volatile("fnclex" ::: "memory"); }
+
+// Sets the core's setting and clears the exception flags, for good: for a
+// thread's start, and for tests.
+void SetFloatingPointEnvironment() noexcept;
+
+// The core's setting for as long as it lives, whatever the thread had: made
+// with the flags cleared; on the way out the caller's control words and its
+// exception flags are put back exactly, so that nothing the core raised
+// reaches the caller's own checks and a flag the caller had pending stays
+// pending. Entries nest freely. (fesetenv would leave the denormal flag.)
+class TCoreFloatingPoint {
+public:
+    TCoreFloatingPoint() noexcept
+    {
+        asm volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
+                     : "=m"(savedControl_), "=m"(savedStatus_), "=m"(savedMxcsr_)
+                     :
+                     : "memory");
+        const std::uint16_t control = kCoreControlWord;
+        const std::uint32_t mxcsr = kCoreMxcsr;
+        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(control), "m"(mxcsr) : "memory");
+    }
+
+    ~TCoreFloatingPoint()
+    {
+        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(savedControl_), "m"(savedMxcsr_) : "memory");
+        if ((savedStatus_ & kFpuStatusFlags) != 0)
+            RestoreFlags(savedStatus_);
+    }
+
+    TCoreFloatingPoint(const TCoreFloatingPoint&) = delete;
+    TCoreFloatingPoint& operator=(const TCoreFloatingPoint&) = delete;
+
+private:
+    // Flags can only be set through a whole environment.
+    static void RestoreFlags(std::uint16_t status) noexcept;
+
+    std::uint16_t savedControl_;
+    std::uint16_t savedStatus_;
+    std::uint32_t savedMxcsr_;
+};
+
+// Throws EInvalidOp, EZeroDivide or EOverflow when the matching flag is raised
+// (after clearing the flags); does nothing otherwise.
+void CheckFloatingPointFlags();
 
 // Clears the flags and throws the error of the first fault in statusWord, in
 // the processor's order of priority (invalid, division by zero, overflow).

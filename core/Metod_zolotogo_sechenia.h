@@ -11,6 +11,7 @@
 // eps, and writes the midpoint of the last bracket to xmin. At least one pass
 // is made; each pass evaluates func once, so n passes cost n + 2 evaluations.
 // An error from func or from the arithmetic ends the search with xmin as it was.
+// Computes in the core's floating-point setting, whatever the caller's.
 //
 // A tolerance that the bracket cannot get below (0, a negative one, or one
 // under the spacing of the reals there) would keep the search going for ever,
@@ -35,6 +36,7 @@ inline constexpr long kMaxPasses = 100000;
 template <class Func>
 void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin)
 {
+    const TCoreFloatingPoint setting;
     // The fraction of the bracket at which the interior points lie:
     // (3 - sqrt 5) / 2 = 0.3819660112501..., taken to nine decimals as taught.
     // Each pass narrows the bracket by 1 - r = 0.618033989.

@@ -12,22 +12,15 @@ namespace {
 constexpr long double kCosineLimit = 0x1p63L;
 constexpr long double kCosineFactor = 30.0L;
 
-inline std::uint16_t StatusWord() noexcept
-{
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=am"(status)::"memory");
-    return status;
-}
-
 // Runs one operation with the flags cleared before it and tested after it.
 // The operation stores its result to a volatile, so the compiler can move
 // neither the operation out from between the two nor another one in.
 template <class Operation>
 inline void Guarded(Operation operation)
 {
-    asm volatile("fnclex" ::: "memory");
+    ClearFloatingPointFlags();
     operation();
-    RaiseFloatingPointFault(StatusWord());
+    RaiseFloatingPointFault(FpuStatusWord());
 }
 
 // The slow path, taken only when the fast one saw a fault flag or a result

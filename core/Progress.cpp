@@ -5,7 +5,7 @@
 double CoveredShare(long double a, long double b, long double x) noexcept
 {
     // Comparing a NaN share raises the invalid-operation flag.
-    const TKeptFloatingPointFlags keptFlags;
+    const TCoreFloatingPoint setting;
     // Halves cannot overflow where the whole differences might. Every step
     // rounds monotonically, so a larger x never gives a smaller share.
     const long double share = (x / 2 - a / 2) / (b / 2 - a / 2);

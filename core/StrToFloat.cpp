@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Errors.h"
+#include "FloatEnv.h"
 #include "PowersOfTen.h"
 
 namespace {
@@ -14,10 +15,6 @@ constexpr char kBlank = ' ';
 // The exponent's digits are read while its magnitude is below this; the digit
 // that reaches it is the last one read.
 constexpr int kExponentReadLimit = 500;
-
-// x87 control word for the conversion: every exception masked, 64-bit
-// significands, round to nearest.
-constexpr std::uint16_t kExtendedControlWord = 0x037F;
 
 [[noreturn]] void FailConversion(std::string_view text)
 {
@@ -120,65 +117,6 @@ long double DecimalValue(const DecimalText& parsed)
     return parsed.negative ? -number : number;
 }
 
-// Saves the caller's floating-point state, sets the conversion's own x87
-// control word, and on the way out puts back the caller's x87 control word,
-// x87 exception flags and SSE control/status register exactly, so that the
-// flags the conversion raises (inexact, overflow, underflow, denormal) never
-// reach the caller, whose fault checks read the x87 flags, and the caller's
-// pending flags stay pending. (fesetenv would leave the denormal flag.)
-class ConversionEnvironment {
-public:
-    ConversionEnvironment()
-    {
-        asm volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
-                     : "=m"(savedControlWord_), "=m"(savedStatusWord_), "=m"(savedMxcsr_)
-                     :
-                     : "memory");
-        const std::uint16_t controlWord = kExtendedControlWord;
-        asm volatile("fnclex\n\tfldcw %0" : : "m"(controlWord) : "memory");
-    }
-
-    ~ConversionEnvironment()
-    {
-        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(savedControlWord_), "m"(savedMxcsr_) : "memory");
-        if ((savedStatusWord_ & kStatusFlags) != 0)
-            RestorePendingFlags();
-    }
-
-    ConversionEnvironment(const ConversionEnvironment&) = delete;
-    ConversionEnvironment& operator=(const ConversionEnvironment&) = delete;
-
-private:
-    // Flags can only be set through a whole environment. The register tags
-    // and the stack top are kept as they are now: the compiler may be
-    // holding values on the register stack.
-    void RestorePendingFlags() const
-    {
-        X87Environment current;
-        asm volatile("fnstenv %0" : "=m"(current) : : "memory");
-        current.controlWord = savedControlWord_;
-        current.statusWord = (current.statusWord & ~kStatusFlags) | (savedStatusWord_ & kStatusFlags);
-        asm volatile("fldenv %0" : : "m"(current) : "memory");
-    }
-
-    // The 28-byte protected-mode layout that fnstenv stores.
-    struct X87Environment {
-        std::uint16_t controlWord, unused0;
-        std::uint16_t statusWord, unused1;
-        std::uint16_t tagWord, unused2;
-        std::uint32_t instructionAndOperandPointers[4];
-    };
-    static_assert(sizeof(X87Environment) == 28);
-
-    // The six exception flags, the stack fault and the summary bit; not the
-    // condition codes or the stack top.
-    static constexpr std::uint16_t kStatusFlags = 0x00FF;
-
-    std::uint16_t savedControlWord_;
-    std::uint16_t savedStatusWord_;
-    std::uint32_t savedMxcsr_;
-};
-
 // Read from the bits: a floating-point comparison would raise the denormal
 // flag for a denormal value, and the compiler may place it anywhere.
 bool IsFinite(long double x)
@@ -206,7 +144,10 @@ long double StrToFloat(std::string_view text, char separator)
 
     long double value;
     {
-        ConversionEnvironment environment;
+        // The core's setting; the caller's, with its flags, comes back after,
+        // so that the flags the conversion raises (inexact, overflow,
+        // underflow, denormal) never reach the caller's fault checks.
+        const TCoreFloatingPoint setting;
         value = Settled(DecimalValue(parsed));
     }
     if (!IsFinite(value))

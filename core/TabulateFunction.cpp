@@ -4,14 +4,23 @@
 #include "FloatEnv.h"
 #include "Objective.h"
 
+#include <string>
+
 void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink,
-                      const Progress& progress)
+                      const Progress& progress, std::uint64_t maxPoints)
 {
+    const TCoreFloatingPoint setting;
     const std::string noLabel;
     const long double end = Checked(b + kTableEndSlack);
     long double x = a;
     long untilProgress = kProgressInterval;
+    std::uint64_t points = 0;
     for (;;) {
+        // No mistake in the caller's count may let the table grow unbounded.
+        if (points == maxPoints)
+            throw EArgumentOutOfRangeException("The function table reached more points than the " +
+                                               std::to_string(maxPoints) + " expected");
+        ++points;
         // x is rounded before f is evaluated, f at the extended x.
         const double xPoint = Checked(static_cast<double>(x));
         const double yPoint = Checked(static_cast<double>(f(x)));

@@ -26,5 +26,8 @@ inline constexpr long double kTableEndSlack = 1e-10L;
 // When given, progress is called after every kProgressInterval points (once
 // the next x is known to belong to the table) with the share of [a, b]
 // covered; whatever it throws ends the table in the same way.
+// A table that would hand over more than maxPoints points throws
+// EArgumentOutOfRangeException instead of the point after the last
+// expected one. Computes in the core's floating-point setting.
 void TabulateFunction(long double a, long double b, const StepSource& step, const PointSink& sink,
-                      const Progress& progress = {});
+                      const Progress& progress = {}, std::uint64_t maxPoints = UINT64_MAX);

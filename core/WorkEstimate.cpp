@@ -19,7 +19,7 @@ double MeasureEvaluation()
     long double xs[kArguments];
     for (int i = 0; i < kArguments; ++i)
         xs[i] = 0.2L + 11.8L * i / kArguments;
-    const TKeptFloatingPointFlags keptFlags;
+    const TCoreFloatingPoint setting;
     volatile long double sink = 0;
     double best = std::numeric_limits<double>::infinity();
     for (int round = 0; round < kRounds; ++round) {
@@ -33,15 +33,6 @@ double MeasureEvaluation()
     return best;
 }
 
-// About (b - a)/step + 1, the number of steps of a walk over [a, b].
-double Steps(long double a, long double b, long double step)
-{
-    // Halves, so that b - a cannot overflow.
-    const long double count = (b / 2 - a / 2) / step * 2 + 1;
-    if (!(count <= std::numeric_limits<double>::max()))
-        return std::numeric_limits<double>::infinity();
-    return static_cast<double>(count);
-}
 }  // namespace
 
 double WorkEstimate::TableShare() const
@@ -60,12 +51,11 @@ double SecondsPerEvaluation()
     return seconds;
 }
 
-WorkEstimate EstimateWork(long double a, long double b, long double h, long double tableStep,
-                          double secondsPerEvaluation) noexcept
+WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double secondsPerEvaluation) noexcept
 {
-    const TKeptFloatingPointFlags keptFlags;
+    const TCoreFloatingPoint setting;
     WorkEstimate work;
-    work.tableSeconds = Steps(a, b, tableStep) * kEvaluationsPerPoint * secondsPerEvaluation;
-    work.scanSeconds = Steps(a, b, h) * kEvaluationsPerCentre * secondsPerEvaluation;
+    work.tableSeconds = static_cast<double>(points) * kEvaluationsPerPoint * secondsPerEvaluation;
+    work.scanSeconds = static_cast<double>(centres) * kEvaluationsPerCentre * secondsPerEvaluation;
     return work;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // How long a run of the find-minimum command will take, roughly: the number
-// of table points and scan centres times what each costs, in evaluations of
-// f, times the measured time of one evaluation on this machine.
+// of table points and scan centres (CountRunWork) times what each costs, in
+// evaluations of f, times the measured time of one evaluation on this
+// machine.
+#include <cstdint>
 
 // The cost of one table point, in evaluations of f, as the window pays it:
 // f, the step source, collecting the point and handing it to the chart
@@ -26,9 +28,5 @@ struct WorkEstimate {
 // call (a few hundred evaluations, well under a millisecond) and kept.
 double SecondsPerEvaluation();
 
-// About (b - a)/tableStep + 1 table points and (b - a)/h + 1 scan centres,
-// each at its cost. For a < b and steps above 0; a count too large for a
-// double gives an infinite time. Leaves the floating-point flags as it found
-// them.
-WorkEstimate EstimateWork(long double a, long double b, long double h, long double tableStep,
-                          double secondsPerEvaluation) noexcept;
+// The table's points and the scan's centres, each at its cost.
+WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double secondsPerEvaluation) noexcept;

@@ -1,6 +1,7 @@
 // The estimate of a run's time from its points and centres.
 
 #include "FloatEnv.h"
+#include "WorkCount.h"
 #include "WorkEstimate.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -18,35 +20,33 @@ TEST(WorkEstimate, PointsAndCentresAtTheirCost)
     // With one second per evaluation the estimate counts evaluations.
     const struct {
         const char* name;
-        long double a, b, h, tableStep;
-        double points, centres;
+        std::uint64_t points, centres;
     } cases[] = {
-        {"the start texts", 0.2L, 12, 0.001L, 0.1L, 119, 11801},
-        {"h = 1e-7", 0.2L, 12, 1e-7L, 0.1L, 119, 118000001},
-        {"steps wider than the interval", 0, 1, 4, 2, 1.5, 1.25},
-        {"a table of a million points", 0, 1, 0.5L, 1e-6L, 1000001, 3},
-        {"no overflow across the whole range", -LDBL_MAX, LDBL_MAX, LDBL_MAX / 2, LDBL_MAX, 3, 5},
+        {"the start texts", 119, 11799},
+        {"h = 1e-7", 119, 118000001},
+        {"one point, one centre", 1, 1},
+        {"a table of a million points", 1000000, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkEstimate work = EstimateWork(c.a, c.b, c.h, c.tableStep, 1);
+        const WorkEstimate work = EstimateWork(c.points, c.centres, 1);
         EXPECT_NEAR(work.tableSeconds, c.points * kEvaluationsPerPoint, 1e-9 * c.points);
         EXPECT_NEAR(work.scanSeconds, c.centres * kEvaluationsPerCentre, 1e-9 * c.centres);
         EXPECT_DOUBLE_EQ(work.Seconds(), work.tableSeconds + work.scanSeconds);
-        const WorkEstimate slower = EstimateWork(c.a, c.b, c.h, c.tableStep, 2e-8);
+        const WorkEstimate slower = EstimateWork(c.points, c.centres, 2e-8);
         EXPECT_DOUBLE_EQ(slower.scanSeconds, work.scanSeconds * 2e-8);
     }
 }
 
-TEST(WorkEstimate, CountsBeyondTheDoublesAreInfiniteAndRaiseNothing)
+TEST(WorkEstimate, TheLargestCountsAreLongAndRaiseNothing)
 {
+    // "That many or more" centres: a time of centuries, with no flag raised.
     SetFloatingPointEnvironment();
     std::feclearexcept(FE_ALL_EXCEPT);
-    const WorkEstimate work = EstimateWork(-LDBL_MAX, LDBL_MAX, 0x1p-16000L, 1, 1e-8);
+    const WorkEstimate work = EstimateWork(1, kCountBeyond, 1e-8);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
-    EXPECT_EQ(work.scanSeconds, kInfinity);
-    EXPECT_EQ(work.Seconds(), kInfinity);
-    EXPECT_EQ(work.tableSeconds, kInfinity);  // 2^16384 points: also beyond the doubles
+    EXPECT_GT(work.scanSeconds, 1e11);
+    EXPECT_LT(work.TableShare(), 1e-15);
 }
 
 TEST(WorkEstimate, TableShare)
