@@ -1,6 +1,7 @@
 #include "RunProgress.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -51,8 +52,11 @@ TRunProgress::~TRunProgress()
     focus_.Restore();
     // The window is active again before the handler goes on, so that a
     // message box after the run finds the focus where it was. Input waits
-    // until the handler has returned, as it does during a short run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // until the handler has returned, as it does during a short run. Never
+    // while an exception is on its way out: one thrown in there would end
+    // the program.
+    if (std::uncaught_exceptions() == 0)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 Progress TRunProgress::Table()

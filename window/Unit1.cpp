@@ -1,6 +1,7 @@
 // The one window of goldmin.
 #include "Unit1.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,9 @@
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "RunProgress.h"
-#include "StepCheck.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
+#include "WorkCount.h"
 #include "WorkEstimate.h"
 
 TForm1* Form1 = nullptr;
@@ -45,8 +46,9 @@ const QString kSearchStepNotPositive = QStringLiteral("Ошибка ввода �
 const QString kSearchStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг поиска слишком мал для этого интервала!");
 const QString kTableStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг таблицы должен быть больше нуля!");
 const QString kTableStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!");
-const QString kTableTooLarge =
-    QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы больше 1000000 точек!");
+const QString kTableTooLarge = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы "
+                                              "больше %1 точек!")
+                                   .arg(kMaxTablePoints);
 const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
 
 // "MS Sans Serif" and "Arial" are Windows fonts; on other systems the nearest
@@ -136,26 +138,19 @@ private:
     Operation operation_;
 };
 
-// The refusal for a search step h or a table step with which the walk over
-// [a, b] would never end, or for a table with too many points; empty when
-// the steps are fine. The table step is checked only when its text converts:
-// one that does not fails in the table itself.
-QString StepRefusal(long double a, long double b, long double h, std::optional<long double> tableStep)
+// The refusal for a search step or a table step with which a walk would
+// never end, or for a table with too many points; empty when the run may go.
+QString StepRefusal(const RunCount& work)
 {
-    if (!(h > 0))
+    if (work.scan.verdict == WalkCount::NotPositive)
         return kSearchStepNotPositive;
-    if (!StepAdvances(a, b, h))
+    if (work.scan.verdict == WalkCount::NeverEnds)
         return kSearchStepTooSmall;
-    if (!tableStep)
-        return {};
-    const long double step = *tableStep;
-    if (!(step > 0))
+    if (work.table.verdict == WalkCount::NotPositive)
         return kTableStepNotPositive;
-    if (!StepAdvances(a, b, step))
+    if (work.table.verdict == WalkCount::NeverEnds)
         return kTableStepTooSmall;
-    const long double points = (b - a) / step;  // may overflow to infinity
-    ClearFloatingPointFlags();
-    if (points >= kMaxTablePoints)
+    if (work.table.count > kMaxTablePoints)
         return kTableTooLarge;
     return {};
 }
@@ -297,6 +292,9 @@ void TForm1::Edit5KeyPress(QObject*, char16_t& key)
 
 void TForm1::Button1Click(QObject*)
 {
+    // Whatever setting the thread was left with, the run computes in the
+    // core's, and the caller gets its own back.
+    const TCoreFloatingPoint setting;
     const QString text1 = Edit1->text();
     const QString text2 = Edit2->text();
     const QString text3 = Edit3->text();
@@ -316,24 +314,22 @@ void TForm1::Button1Click(QObject*)
         return;
     }
     // Converted here for the checks and the estimate only: the table reads
-    // the text of Edit5 anew at every step.
-    const std::optional<long double> tableStep = TableStep(text5);
-    if (const QString refusal = StepRefusal(a, b, h, tableStep); !refusal.isEmpty()) {
+    // the text of Edit5 anew at every step. A table step that does not
+    // convert ends the table after one point.
+    const RunCount work = CountRunWork(a, b, h, TableStep(text5));
+    if (const QString refusal = StepRefusal(work); !refusal.isEmpty()) {
         ShowMessage(refusal);
         return;
     }
 
     // A run expected to take noticeably long shows its progress and can be
-    // cancelled; a shorter one runs without a dialog. A table step that does
-    // not convert ends the run after one point, so that run is short.
+    // cancelled; a shorter one runs without a dialog.
     bool cancelled = false;
     {
         std::optional<WorkEstimate> longWork;
-        if (tableStep) {
-            const WorkEstimate work = EstimateWork(a, b, h, *tableStep, SecondsPerEvaluation());
-            if (work.Seconds() > kProgressAfterSeconds)
-                longWork = work;
-        }
+        if (const WorkEstimate estimate = EstimateWork(work.table.count, work.scan.count, SecondsPerEvaluation());
+            estimate.Seconds() > kProgressAfterSeconds)
+            longWork = estimate;
         // Marked before the dialog shows, since from then on events come in,
         // and until it has gone.
         longRun_ = longWork.has_value();
@@ -345,20 +341,30 @@ void TForm1::Button1Click(QObject*)
             }
         });
         std::unique_ptr<TRunProgress> progress;
+        // Closing the dialog lets the application handle events, which must
+        // not happen while an exception is on its way out: the dialog closes
+        // first, and then the error goes on.
+        std::exception_ptr failure;
         try {
             if (longWork)
                 progress = std::make_unique<TRunProgress>(this, longWork->TableShare());
-            tabulateAndScan(a, b, h, eps, progress.get());
+            tabulateAndScan(a, b, h, eps, work.table.count, progress.get());
         } catch (const EAbort&) {
             // The chart and the list keep what they hold, as after an error.
             cancelled = true;
+        } catch (...) {
+            failure = std::current_exception();
         }
+        progress.reset();
+        if (failure)
+            std::rethrow_exception(failure);
     }
     if (cancelled)
         ShowMessage(kCancelledMessage);
 }
 
-void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress)
+void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, std::uint64_t tablePoints,
+                             TRunProgress* progress)
 {
     Series1->data()->clear();
     // The points are collected and handed to the series at once, also when
@@ -393,7 +399,7 @@ void TForm1::tabulateAndScan(long double a, long double b, long double h, long d
                 xs.push_back(x);
                 ys.push_back(y);
             },
-            progress != nullptr ? progress->Table() : Progress());
+            progress != nullptr ? progress->Table() : Progress(), tablePoints);
     } catch (...) {
         handOver();
         throw;

@@ -1,6 +1,8 @@
 #pragma once
 // The one window of goldmin: five fields, the find-minimum button, the close
 // button, the chart of f and the list of minima.
+#include <cstdint>
+
 #include <QWidget>
 
 #include <qcustomplot.h>
@@ -62,7 +64,9 @@ private:
     void createConnections();
     // The find-minimum command once its fields have passed: the table into
     // the chart, the scan into the list; with progress in a long run.
-    void tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress);
+    // The table makes at most tablePoints points.
+    void tabulateAndScan(long double a, long double b, long double h, long double eps, std::uint64_t tablePoints,
+                         TRunProgress* progress);
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
     void fitFrame();
@@ -89,4 +93,4 @@ inline constexpr int kContentsHeight = 593;
 // The most points the chart is given: a million points already put more
 // than a thousand on each pixel column of the plot, fill in about 73 ms and
 // take 16 MB; more would only make the window slow.
-inline constexpr long double kMaxTablePoints = 1'000'000;
+inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;

@@ -327,6 +327,29 @@ TEST_F(MinimumScan, WithProgressMatchesTheLiteralWalk)
     EXPECT_GT(withCalls, 15);
 }
 
+TEST_F(MinimumScan, TheScanAndTheSearchComputeInTheCoresSetting)
+{
+    // State: 24-bit precision, upward rounding, faults unmasked.  Action: the
+    // start texts' scan; a scan that meets f's division by zero (a = h); a
+    // golden-section search alone.  Expected: the three lines of the core's
+    // setting, the error without a trap, the same minimum; the caller's
+    // control word afterwards.
+    long double normalMin = 0;
+    GoldenSection(f, 0.699L, 0.701L, 1e-5L, normalMin);
+    const std::uint16_t foreign = 0x0800 | 0x0040 | 0x0032;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(foreign));
+    const ScanResult run = RunScan(ScanWithoutProgress, 0.2L, 12, 0.001L, 0.00001L);
+    const ScanResult failing = RunScan(ScanWithoutProgress, 0.001L, 12, 0.001L, 0.00001L);
+    long double xmin = 0;
+    GoldenSection(f, 0.699L, 0.701L, 1e-5L, xmin);
+    const std::uint16_t after = FpuControlWord();
+    SetFloatingPointEnvironment();
+    EXPECT_EQ(after, foreign);
+    EXPECT_EQ(run.lines, (Lines{"1-й минимум= 0,6997044", "2-й минимум= 6,2464850", "3-й минимум= 10,8767000"}));
+    EXPECT_EQ(failing.errorKind, typeid(EZeroDivide).name());
+    EXPECT_TRUE(SameValue(xmin, normalMin));
+}
+
 TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
 {
     // A run without a stop notes how many lines the sink holds at each call

@@ -81,6 +81,58 @@ TEST(FloatEnv, FirstFaultInPriorityOrder)
     EXPECT_NO_THROW(RaiseFloatingPointFault(0x02 | 0x10 | 0x20));
 }
 
+// 24-bit precision, upward rounding, invalid, division by zero and overflow
+// unmasked: a setting some library might leave behind.
+constexpr std::uint16_t kForeignControlWord = 0x0800 | 0x0040 | 0x0032;
+
+TEST(FloatEnv, TheCoreSettingHoldsInsideAndTheCallersComesBack)
+{
+    // State: the foreign setting, inexact pending.  Action: a sum inside the
+    // guard, a nested guard, a fault inside turned into an error.
+    // Expected: 64-bit, to-nearest sums inside, the flags cleared there; the
+    // foreign control word and the pending flag afterwards.
+    SetFloatingPointEnvironment();
+    volatile long double third = 1.0L / 3;
+    const long double coreThird = third;
+    const std::uint16_t foreign = kForeignControlWord;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(foreign));
+    std::feraiseexcept(FE_INEXACT);
+    std::uint16_t inside = 0, nested = 0, flagsInside = 0xFF, afterNested = 0;
+    long double insideThird = 0;
+    bool raised = false;
+    {
+        const TCoreFloatingPoint setting;
+        inside = FpuControlWord();
+        flagsInside = FpuStatusWord() & kFpuStatusFlags;
+        volatile long double one = 1, three = 3;
+        insideThird = one / three;
+        {
+            const TCoreFloatingPoint again;
+            nested = FpuControlWord();
+        }
+        afterNested = FpuControlWord();
+        volatile long double zero = 0;
+        volatile long double r = one / zero;
+        (void)r;
+        try {
+            CheckFloatingPointFlags();
+        } catch (const EZeroDivide&) {
+            raised = true;
+        }
+    }
+    const std::uint16_t after = FpuControlWord();
+    const std::uint16_t flagsAfter = FpuStatusWord() & kFpuStatusFlags;
+    SetFloatingPointEnvironment();
+    EXPECT_EQ(inside, kCoreControlWord);
+    EXPECT_EQ(nested, kCoreControlWord);
+    EXPECT_EQ(afterNested, kCoreControlWord);
+    EXPECT_EQ(flagsInside, 0);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(insideThird, coreThird);
+    EXPECT_EQ(after, kForeignControlWord);
+    EXPECT_EQ(flagsAfter, FE_INEXACT);
+}
+
 TEST(FloatEnv, CheckedPassesFiniteValuesAndStopsTheOthers)
 {
     EXPECT_EQ(Checked(LDBL_MAX), LDBL_MAX);

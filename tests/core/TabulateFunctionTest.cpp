@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -169,6 +170,70 @@ TEST_F(FunctionTable, WithProgressTheSamePoints)
             ASSERT_LE(shares[j], 1);
         }
     }
+}
+
+TEST_F(FunctionTable, TheTableStopsBeyondThePointsItExpects)
+{
+    // A table told to expect n points: exactly the n points when it has
+    // that many or fewer; an error instead of point n + 1 when it has more,
+    // with the n points before it handed over. A step source that changes
+    // its mind after the count (here: a step a thousand times smaller) is
+    // stopped the same way.
+    const struct {
+        const char* name;
+        std::vector<long double> steps;
+        std::uint64_t expected;
+        std::size_t points;
+        bool stopped;
+    } cases[] = {
+        {"119 points, 119 expected", {0.1L}, 119, 119, false},
+        {"119 points, 1000 expected", {0.1L}, 1000, 119, false},
+        {"119 points, 118 expected", {0.1L}, 118, 118, true},
+        {"119 points, 1 expected", {0.1L}, 1, 1, true},
+        {"the step shrinks after the count", {0.1L, 0.1L, 0.0001L}, 119, 119, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Point> points;
+        std::size_t calls = 0;
+        std::string error;
+        try {
+            TabulateFunction(
+                0.2L, 12, [&] { return c.steps[std::min(calls++, c.steps.size() - 1)]; },
+                [&](double x, double y, const std::string&, TColor) { points.push_back({x, y}); }, {}, c.expected);
+        } catch (const EArgumentOutOfRangeException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(points.size(), c.points);
+        const std::vector<Point> uncapped = Tabulate(0.2L, 12, c.steps).points;
+        ASSERT_GE(uncapped.size(), c.points);
+        EXPECT_EQ(points, std::vector<Point>(uncapped.begin(), uncapped.begin() + static_cast<long>(c.points)));
+        if (c.stopped) {
+            EXPECT_EQ(error, "The function table reached more points than the " + std::to_string(c.expected) + " expected");
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
+}
+
+TEST_F(FunctionTable, TheTableComputesInTheCoresSetting)
+{
+    // State: 24-bit precision, upward rounding, faults unmasked.  Action: the
+    // start texts' table; a table that meets f's division by zero.
+    // Expected: the 119 points of the core's setting; the error, no trap;
+    // the caller's control word afterwards.
+    const Table normal = Tabulate(0.2L, 12, {0.1L});
+    const std::uint16_t foreign = 0x0800 | 0x0040 | 0x0032;
+    asm volatile("fnclex\n\tfldcw %0" ::"m"(foreign));
+    const Table table = Tabulate(0.2L, 12, {0.1L});
+    const Table failing = Tabulate(-1, 1, {0.5L});
+    const std::uint16_t after = FpuControlWord();
+    SetFloatingPointEnvironment();
+    EXPECT_EQ(after, foreign);
+    EXPECT_EQ(table.points, normal.points);
+    EXPECT_EQ(table.points.size(), 119u);
+    EXPECT_EQ(failing.points.size(), 2u);
+    EXPECT_EQ(failing.errorKind, typeid(EZeroDivide).name());
 }
 
 TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
