@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
+#include <cstdint>
+#include <exception>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -40,86 +43,10 @@
 #include "Progress.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
+#include "ModalWatchdog.h"
 #include "Unit1.h"
 
 namespace {
-
-// ---- Modal boxes ---------------------------------------------------------
-
-struct Box {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    bool progressOpen = false;  // a progress dialog still showed beside it
-};
-
-// What a test does with the progress dialog of a long run, each time the
-// watchdog finds it open; when empty, a progress dialog is stray.
-std::function<void(QProgressDialog*)> onProgress;
-
-bool AnyProgressDialogVisible()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QProgressDialog*>(widget) != nullptr && widget->isVisible())
-            return true;
-    return false;
-}
-
-bool catching = false;
-std::vector<Box> caught;
-Qt::Key closingKey = Qt::Key_Return;
-
-void CloseByKey(QWidget* box)
-{
-    QTest::keyClick(box, closingKey);
-}
-
-// Runs every 10 ms, also inside the nested loop of a modal box.
-void Watchdog()
-{
-    if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        progress != nullptr && progress->isVisible()) {
-        if (onProgress) {
-            onProgress(progress);
-        } else {
-            ADD_FAILURE() << "stray progress dialog";
-            progress->cancel();
-        }
-        return;
-    }
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible())
-        return;
-    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible()};
-    for (QAbstractButton* button : box->buttons())
-        seen.buttons << button->text();
-    if (catching) {
-        caught.push_back(seen);
-        CloseByKey(box);
-    } else {
-        ADD_FAILURE() << "stray modal box: " << seen.text.toStdString();
-        box->done(0);
-    }
-}
-
-// The boxes that open while action runs, each closed by a real key press
-// (Enter, or Escape when asked).
-std::vector<Box> BoxesDuring(const std::function<void()>& action, Qt::Key key = Qt::Key_Return)
-{
-    caught.clear();
-    catching = true;
-    closingKey = key;
-    QPointer<QWidget> active = QApplication::activeWindow();
-    action();
-    catching = false;
-    // The window becomes active again once the loop has handled the box's
-    // closing, as it does in the running program.
-    if (!caught.empty() && active && active->isVisible()) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(active.data()));
-    }
-    return caught;
-}
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -677,6 +604,12 @@ TEST_F(Form1Test, StepsThatWouldNeverEndAreRefused)
          {"1000000", "1000001", "0,5", nullptr, "0,00000000000000000001"},
          kTableStepTooSmall},
         {"table of more than a million points", {nullptr, nullptr, nullptr, nullptr, "0,00001"}, kTableTooLarge},
+        // The table goes on to b + 1e-10, far past b, one unit in the last
+        // place at a time: some 9.2e8 points (this froze the window).
+        {"a table far past b", {"1", "1,00000000000001", nullptr, nullptr, "0,0000000000000000001"}, kTableTooLarge},
+        {"a table of 1,100,403 points", {"1", "1,00000000001", nullptr, nullptr, "0,0000000000000001"},
+         kTableTooLarge},
+        {"a table of 1,000,001 points", {"1", "2", nullptr, nullptr, "0,000001"}, kTableTooLarge},
     };
     for (const RefusalRow& row : rows) {
         SCOPED_TRACE(row.situation);
@@ -708,6 +641,55 @@ TEST_F(Form1Test, ToleranceZeroAndTheLargestTableStillRun)
     ASSERT_TRUE(press().empty());
     EXPECT_EQ(form->Series1->dataCount(), 118001);
     EXPECT_EQ(MemoLines(*form).size(), 3);
+}
+
+TEST_F(Form1Test, AMillionPointsRunAndTheTableStopsThere)
+{
+    // Action: a table of exactly 1,000,000 points.  Expected: it runs, and
+    // the chart holds them all (a progress dialog may show on a slow
+    // machine and is left to finish).
+    setTexts({"1", "1,999999", nullptr, nullptr, "0,000001"});
+    onProgress = [](QProgressDialog*) {};
+    const auto boxes = press();
+    onProgress = nullptr;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Series1->dataCount(), 1000000);
+    EXPECT_NEAR(SeriesPoints(*form).back().x, 1.999999, 1e-12);
+}
+
+// 24-bit precision, upward rounding, invalid, division by zero and overflow
+// unmasked: a setting some library might leave behind.
+constexpr std::uint16_t kForeignControlWord = 0x0800 | 0x0040 | 0x0032;
+
+TEST_F(Form1Test, APressComputesInTheCoresSettingWhateverTheThreadHad)
+{
+    // State: the foreign setting, and upward rounding for SSE too.
+    // Action: press with the start texts; then with Edit1 "0".  Expected:
+    // the three lines and 119 points of the core's setting; the error box
+    // for the division by zero (no trap); the foreign setting still there
+    // after each press.
+    const std::uint16_t foreign = kForeignControlWord;
+    const auto pressInForeignSetting = [&] {
+        asm volatile("fnclex\n\tfldcw %0" ::"m"(foreign));
+        std::fesetround(FE_UPWARD);
+        const auto boxes = press();
+        const std::uint16_t control = FpuControlWord();
+        const int rounding = std::fegetround();
+        SetFloatingPointEnvironment();
+        EXPECT_EQ(control, foreign);
+        EXPECT_EQ(rounding, FE_UPWARD);
+        return boxes;
+    };
+    EXPECT_TRUE(pressInForeignSetting().empty());
+    EXPECT_EQ(MemoLines(*form), (QStringList{Text("1-й минимум= 0,6997044"), Text("2-й минимум= 6,2464850"),
+                                             Text("3-й минимум= 10,8767000")}));
+    EXPECT_EQ(SeriesPoints(*form), TablePoints(QStringLiteral("0,2"), QStringLiteral("12"), QStringLiteral("0,1")));
+
+    setTexts({"0", "1"});
+    const auto boxes = pressInForeignSetting();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
 }
 
 // ---- Long runs: the progress dialog ---------------------------------------------
@@ -822,6 +804,25 @@ QStringList FirstLines(const std::vector<const char*>& texts, qsizetype n)
     }
     return lines.mid(0, n);
 }
+
+// Counts the events delivered while an exception is on its way out: an
+// exception thrown from any of them would end the program.
+class EventsWhileUnwinding : public QObject {
+public:
+    EventsWhileUnwinding() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    int count = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (std::uncaught_exceptions() > 0)
+            ++count;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
 
 class LongRunTest : public Form1Test {
 protected:
@@ -1109,9 +1110,11 @@ TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
     setTexts({"0,0000001", nullptr, "0,0000001"});
     onProgress = [](QProgressDialog*) {};
     ProgressShows shows;
+    EventsWhileUnwinding unwinding;
     const auto boxes = press();
     onProgress = nullptr;
 
+    EXPECT_EQ(unwinding.count, 0);  // the dialog closed before the error went on
     EXPECT_EQ(shows.count, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
@@ -1218,29 +1221,4 @@ TEST(HandlerBinding, EveryExceptionEndsInTheErrorBox)
 
 }  // namespace
 
-QtMessageHandler previousHandler = nullptr;
-
-void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    // The offscreen platform warns about what it cannot do for every window.
-    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
-        return;
-    if (previousHandler != nullptr)
-        previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-int main(int argc, char** argv)
-{
-    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetFloatingPointEnvironment();
-    ::testing::InitGoogleTest(&argc, argv);
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
-    watchdog.start(10);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

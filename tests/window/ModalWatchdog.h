@@ -1,0 +1,123 @@
+#pragma once
+// For the window tests: the modal boxes that open while a test acts are read
+// from the real box and closed by a real key press; a watchdog, run every
+// 10 ms (also inside the nested loop of a modal box), fails the test that
+// leaves a box or a progress dialog nobody expected.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
+#include "FloatEnv.h"
+
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool progressOpen = false;  // a progress dialog still showed beside it
+};
+
+// What a test does with the progress dialog of a long run, each time the
+// watchdog finds it open; when empty, a progress dialog is stray.
+inline std::function<void(QProgressDialog*)> onProgress;
+
+inline bool AnyProgressDialogVisible()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(widget) != nullptr && widget->isVisible())
+            return true;
+    return false;
+}
+
+inline bool catching = false;
+inline std::vector<Box> caught;
+inline Qt::Key closingKey = Qt::Key_Return;
+
+inline void CloseByKey(QWidget* box)
+{
+    QTest::keyClick(box, closingKey);
+}
+
+// Runs every 10 ms, also inside the nested loop of a modal box.
+inline void Watchdog()
+{
+    if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        progress != nullptr && progress->isVisible()) {
+        if (onProgress) {
+            onProgress(progress);
+        } else {
+            ADD_FAILURE() << "stray progress dialog";
+            progress->cancel();
+        }
+        return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+        return;
+    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible()};
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    if (catching) {
+        caught.push_back(seen);
+        CloseByKey(box);
+    } else {
+        ADD_FAILURE() << "stray modal box: " << seen.text.toStdString();
+        box->done(0);
+    }
+}
+
+// The boxes that open while action runs, each closed by a real key press
+// (Enter, or Escape when asked).
+inline std::vector<Box> BoxesDuring(const std::function<void()>& action, Qt::Key key = Qt::Key_Return)
+{
+    caught.clear();
+    catching = true;
+    closingKey = key;
+    QPointer<QWidget> active = QApplication::activeWindow();
+    action();
+    catching = false;
+    // The window becomes active again once the loop has handled the box's
+    // closing, as it does in the running program.
+    if (!caught.empty() && active && active->isVisible()) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(active.data()));
+    }
+    return caught;
+}
+
+inline QtMessageHandler previousHandler = nullptr;
+
+inline void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform warns about what it cannot do for every window.
+    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// The main of a window test program: offscreen unless told otherwise, the
+// core's floating-point setting, the watchdog, every test.
+inline int RunWindowTests(int argc, char** argv)
+{
+    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    SetFloatingPointEnvironment();
+    ::testing::InitGoogleTest(&argc, argv);
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
+    watchdog.start(10);
+    return RUN_ALL_TESTS();
+}
