@@ -1,6 +1,7 @@
 #include "WorkEstimate.h"
 
 #include "FloatEnv.h"
+#include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 
 #include <algorithm>
@@ -51,11 +52,34 @@ double SecondsPerEvaluation()
     return seconds;
 }
 
-WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double secondsPerEvaluation) noexcept
+double SearchEvaluations(long double a, long double b, long double h, long double eps, std::uint64_t centres) noexcept
+{
+    const TCoreFloatingPoint setting;
+    constexpr long double twoPi = 6.283185307179586476925L;
+    // Halves, so that b - a cannot overflow.
+    const long double byPeriods = (b / 2 - a / 2) / twoPi * 2 + 3;
+    const long double byCentres = static_cast<long double>(centres) / 2 + 1;
+    const long double brackets = std::fmin(byPeriods, byCentres);
+    // The narrowest bracket a search reaches is a few units in the last
+    // place of its ends; far above that, the tolerance is met.
+    const long double reach = std::fmax(std::fabs(a), std::fabs(b)) + 2 * h;
+    const long double reachable = reach * 0x1p-50L;
+    long double passes = golden_section::kMaxPasses;
+    if (eps > reachable)
+        passes = std::fmin(passes, std::ceil(std::log(std::fmax(2 * h / eps, 1.0L)) / std::log(1 / 0.618033989L)) + 1);
+    const long double evaluations = brackets * (passes + 2);
+    if (!(evaluations <= std::numeric_limits<double>::max()))
+        return std::numeric_limits<double>::infinity();
+    return static_cast<double>(evaluations);
+}
+
+WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
+                          double secondsPerEvaluation) noexcept
 {
     const TCoreFloatingPoint setting;
     WorkEstimate work;
     work.tableSeconds = static_cast<double>(points) * kEvaluationsPerPoint * secondsPerEvaluation;
-    work.scanSeconds = static_cast<double>(centres) * kEvaluationsPerCentre * secondsPerEvaluation;
+    work.scanSeconds =
+        (static_cast<double>(centres) * kEvaluationsPerCentre + searchEvaluations) * secondsPerEvaluation;
     return work;
 }

@@ -28,5 +28,18 @@ struct WorkEstimate {
 // call (a few hundred evaluations, well under a millisecond) and kept.
 double SecondsPerEvaluation();
 
-// The table's points and the scan's centres, each at its cost.
-WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double secondsPerEvaluation) noexcept;
+// The evaluations of f that the golden-section searches of a scan over
+// [a, b] with search step h and tolerance eps make, at most, about. Every
+// bracket holds a local minimum of f, which has about one a period of the
+// cosine, so there are at most about (b - a)/2pi + 3 brackets, and never
+// more than every other centre. A search takes about log(2h/eps)/log(1/0.618)
+// passes; with a tolerance that the bracket cannot get below (0, or one near
+// the spacing of the reals), up to golden_section::kMaxPasses. Without this
+// a scan with many brackets and eps = 0 ran for minutes with no progress
+// dialog.
+double SearchEvaluations(long double a, long double b, long double h, long double eps, std::uint64_t centres) noexcept;
+
+// The table's points and the scan's centres, each at its cost, and the
+// evaluations of the searches.
+WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
+                          double secondsPerEvaluation) noexcept;

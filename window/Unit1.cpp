@@ -327,7 +327,9 @@ void TForm1::Button1Click(QObject*)
     bool cancelled = false;
     {
         std::optional<WorkEstimate> longWork;
-        if (const WorkEstimate estimate = EstimateWork(work.table.count, work.scan.count, SecondsPerEvaluation());
+        if (const WorkEstimate estimate = EstimateWork(work.table.count, work.scan.count,
+                                                       SearchEvaluations(a, b, h, eps, work.scan.count),
+                                                       SecondsPerEvaluation());
             estimate.Seconds() > kProgressAfterSeconds)
             longWork = estimate;
         // Marked before the dialog shows, since from then on events come in,

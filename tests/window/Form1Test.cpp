@@ -1100,6 +1100,24 @@ TEST_F(LongRunTest, ALocaleChangeDuringARunTakesEffectAfterIt)
     EXPECT_EQ(boxes[0].text, Text(kCancelled));
 }
 
+TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
+{
+    // Action: [-100000, -1] with h = 1 and eps = 0: 100,000 centres, cheap,
+    // but some 16,000 minima, each narrowed until the search stalls (some
+    // ten seconds).  Expected: the progress dialog; cancelled, the message.
+    runStartTexts();
+    setTexts({"-100000", "-1", "1", "0", "1000"});
+    onProgress = [](QProgressDialog* dialog) { Cancel(dialog, CancelBy::Button); };
+    ProgressShows shows;
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    EXPECT_EQ(shows.count, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+    expectNextRunNormal();
+}
+
 TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
 {
     // State: a run with the start texts done.  Action: a long run whose scan

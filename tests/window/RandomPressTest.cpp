@@ -39,7 +39,7 @@ public:
     {
         const long double a = Magnitude() * (Chance(0.3) ? -1 : 1);
         std::vector<QString> texts(5);
-        switch (Pick(4)) {
+        switch (Pick(5)) {
         case 0:  // everything on its own
             for (QString& text : texts)
                 text = AnyText();
@@ -52,6 +52,12 @@ public:
         case 2: {  // steps near the spacing of the reals at the interval's ends
             const long double b = a + std::fabs(a) * std::pow(10.0L, -Uniform(0, 18));
             texts = {Written(a), Written(b), NearSpacing(b), Tolerance(), NearSpacing(b)};
+            break;
+        }
+        case 3: {  // many periods of the cosine, many minima to narrow
+            const long double from = -std::pow(10.0L, Uniform(2, 5));
+            texts = {Written(from), Written(from + std::pow(10.0L, Uniform(2, 5))), Written(std::pow(10.0L, Uniform(-1, 1))),
+                     Tolerance(), Written(std::pow(10.0L, Uniform(1, 3)))};
             break;
         }
         default: {  // an ordinary interval with steps of any size
