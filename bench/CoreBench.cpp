@@ -8,6 +8,7 @@
 #include "FloatEnv.h"
 #include "Objective.h"
 #include "Progress.h"
+#include "WorkCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +148,38 @@ void BM_progressCall(benchmark::State& state)
     benchmark::DoNotOptimize(window.shown);
 }
 BENCHMARK(BM_progressCall)->ComputeStatistics("min", Min);
+
+// What a run pays for its own floating-point setting: one entry and exit of
+// the guard that every computing entry of the core makes (a press makes a
+// handful), from a caller with a flag pending (the slower way out) and
+// without. Beside BM_scan/defaults (milliseconds) it is nothing.
+void BM_coreSetting(benchmark::State& state, bool flagPending)
+{
+    SetFloatingPointEnvironment();
+    for (auto _ : state) {
+        if (flagPending) {
+            volatile long double third = 1.0L / 3;  // inexact
+            benchmark::DoNotOptimize(third);
+        } else {
+            ClearFloatingPointFlags();
+        }
+        const TCoreFloatingPoint setting;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_coreSetting, clean, false)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_coreSetting, flag_pending, true)->ComputeStatistics("min", Min);
+
+// The count of a run's work before it starts: the start texts, and a scan of
+// 118 million centres with a table of a million points.
+void BM_countRunWork(benchmark::State& state, long double h, long double tableStep)
+{
+    SetFloatingPointEnvironment();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountRunWork(0.2L, 12.0L, h, tableStep));
+}
+BENCHMARK_CAPTURE(BM_countRunWork, start_texts, 0.001L, 0.1L)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_countRunWork, h_1e_7, 1e-7L, 0.0000118L)->ComputeStatistics("min", Min);
 }  // namespace
 
 BENCHMARK_MAIN();
