@@ -1107,11 +1107,18 @@ TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
     // ten seconds).  Expected: the progress dialog; cancelled, the message.
     runStartTexts();
     setTexts({"-100000", "-1", "1", "0", "1000"});
-    onProgress = [](QProgressDialog* dialog) { Cancel(dialog, CancelBy::Button); };
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (!cancelled) {
+            cancelled = true;
+            Cancel(dialog, CancelBy::Button);
+        }
+    };
     ProgressShows shows;
     const auto boxes = press();
     onProgress = nullptr;
 
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(shows.count, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(kCancelled));
