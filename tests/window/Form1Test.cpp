@@ -715,11 +715,14 @@ protected:
 };
 
 // Counts the passes through the application's event queue: each pass
-// delivers the event that the pass before posted.
+// delivers the event that the pass before posted. Also those made while an
+// exception is on its way out: an exception thrown from any event handled
+// then would end the program.
 class EventPasses : public QObject {
 public:
     EventPasses() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
     int count = 0;
+    int whileUnwinding = 0;
 
 protected:
     bool event(QEvent* event) override
@@ -727,6 +730,8 @@ protected:
         if (event->type() != QEvent::User)
             return QObject::event(event);
         ++count;
+        if (std::uncaught_exceptions() > 0)
+            ++whileUnwinding;
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         return true;
     }
@@ -804,25 +809,6 @@ QStringList FirstLines(const std::vector<const char*>& texts, qsizetype n)
     }
     return lines.mid(0, n);
 }
-
-// Counts the events delivered while an exception is on its way out: an
-// exception thrown from any of them would end the program.
-class EventsWhileUnwinding : public QObject {
-public:
-    EventsWhileUnwinding() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-    int count = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        if (std::uncaught_exceptions() > 0)
-            ++count;
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-};
 
 class LongRunTest : public Form1Test {
 protected:
@@ -1135,11 +1121,11 @@ TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
     setTexts({"0,0000001", nullptr, "0,0000001"});
     onProgress = [](QProgressDialog*) {};
     ProgressShows shows;
-    EventsWhileUnwinding unwinding;
+    EventPasses passes;
     const auto boxes = press();
     onProgress = nullptr;
 
-    EXPECT_EQ(unwinding.count, 0);  // the dialog closed before the error went on
+    EXPECT_EQ(passes.whileUnwinding, 0);  // the dialog closed before the error went on
     EXPECT_EQ(shows.count, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
