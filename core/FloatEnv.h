@@ -82,8 +82,25 @@ public:
     TCoreFloatingPoint& operator=(const TCoreFloatingPoint&) = delete;
 
 private:
-    // Flags can only be set through a whole environment.
-    static void RestoreFlags(std::uint16_t status) noexcept;
+    // Flags can only be set through a whole environment. The register tags
+    // and the stack top are kept as they are now: the compiler may be
+    // holding values on the register stack.
+    static void RestoreFlags(std::uint16_t status) noexcept
+    {
+        // The 28-byte protected-mode layout that fnstenv stores.
+        struct X87Environment {
+            std::uint16_t controlWord, unused0;
+            std::uint16_t statusWord, unused1;
+            std::uint16_t tagWord, unused2;
+            std::uint32_t instructionAndOperandPointers[4];
+        };
+        static_assert(sizeof(X87Environment) == 28);
+        X87Environment current;
+        asm volatile("fnstenv %0" : "=m"(current) : : "memory");
+        current.statusWord =
+            static_cast<std::uint16_t>((current.statusWord & ~kFpuStatusFlags) | (status & kFpuStatusFlags));
+        asm volatile("fldenv %0" : : "m"(current) : "memory");
+    }
 
     std::uint16_t savedControl_;
     std::uint16_t savedStatus_;
