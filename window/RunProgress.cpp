@@ -75,6 +75,9 @@ void TRunProgress::report(double done)
     if (sinceUpdate_.elapsed() < kUpdateMilliseconds)
         return;
     sinceUpdate_.restart();
+    // A new value would show a cancelled dialog again.
+    if (dialog_->wasCanceled())
+        throw EAbort();
     const int percent = std::clamp(static_cast<int>(done * 100), 0, 100);
     // A modal dialog handles the events itself when its value changes.
     if (percent != dialog_->value())
