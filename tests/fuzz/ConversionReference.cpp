@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -129,9 +130,14 @@ std::optional<long double> ReferenceDecimalValue(bool negative, std::string_view
     const PowerTables& powers = Powers();
     const ExtendedRange range;
 
+    // Leading zeros leave the number zero, and an infinite number stays
+    // infinite: both are skipped, which makes a field-long text fast.
     Extended number;
     mpfr_set_zero(number.get(), 1);
-    for (char digit : digits) {
+    const std::size_t firstNonZero = std::min(digits.find_first_not_of('0'), digits.size());
+    for (char digit : digits.substr(firstNonZero)) {
+        if (mpfr_inf_p(number.get()))
+            break;
         Subnormalize(number, mpfr_mul_ui(number.get(), number.get(), 10, MPFR_RNDN));
         Subnormalize(number, mpfr_add_ui(number.get(), number.get(), unsigned(digit - '0'), MPFR_RNDN));
     }
