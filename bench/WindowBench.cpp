@@ -64,6 +64,25 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
     state.counters["lines"] = double(lines.size());
 }
 
+// The function table alone, into vectors: what the chart's points cost the
+// core.
+void BM_CoreTableOnlyStep0001(benchmark::State& state)
+{
+    std::vector<double> xs, ys;
+    for (auto _ : state) {
+        xs.clear();
+        ys.clear();
+        TabulateFunction(
+            0.2L, 12.0L, [] { return 0.0001L; },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.counters["points"] = double(xs.size());
+}
+
 void BM_PressStartTexts(benchmark::State& state) { Press(state, "0,1"); }
 void BM_CoreStartTexts(benchmark::State& state) { Core(state, 0.1L); }
 void BM_PressTableStep0001(benchmark::State& state) { Press(state, "0,0001"); }
@@ -113,10 +132,11 @@ void BM_FullReplotMillionPoints(benchmark::State& state)
         chart.replot();
 }
 
-BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);

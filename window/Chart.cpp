@@ -28,11 +28,9 @@
 namespace {
 
 const QString kGestures = QStringLiteral(
-    "Выделите прямоугольник левой кнопкой мыши — увеличить его\n"
-    "Колесо мыши — увеличить или уменьшить\n"
-    "Перетаскивание правой кнопкой — сдвинуть график\n"
-    "Двойной щелчок — весь график\n"
-    "Щелчок правой кнопкой — меню: сохранить, копировать");
+    "Выделите область левой кнопкой мыши — увеличить её; колесо мыши — масштаб\n"
+    "Перетаскивание правой кнопкой — сдвинуть график; щелчок правой кнопкой — меню\n"
+    "Двойной щелчок — весь график");
 const QString kSaveTitle = QStringLiteral("Сохранить график");
 const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
@@ -205,6 +203,7 @@ void TChart::addMinimum(int number, long double xmin)
     mark.label->position->setCoords(7, -7);
     mark.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
     mark.label->setText(QString::number(number));
+    mark.label->setPadding(QMargins(3, 0, 3, 0));
     minima_.push_back(mark);
     styleMark(minima_.back(), number == highlighted_);
     followList();

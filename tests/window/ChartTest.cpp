@@ -449,7 +449,7 @@ TEST_F(ChartTest, HoveringAMarkShowsItsTooltip)
     ASSERT_TRUE(chart->minimumToolTipAt(empty).isEmpty());
     MoveMouse(chart, empty);
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
-    for (const char* gesture : {"левой кнопкой", "Колесо", "правой кнопкой", "Двойной щелчок", "меню"})
+    for (const char* gesture : {"левой кнопкой", "колесо", "правой кнопкой", "Двойной щелчок", "меню"})
         EXPECT_TRUE(QToolTip::text().contains(Text(gesture))) << gesture;
     QToolTip::hideText();
 }
