@@ -160,7 +160,8 @@ void TChart::showAll()
     QCPRange keys = series_->getKeyRange(haveKeys);
     QCPRange values = series_->getValueRange(haveValues);
     for (const TMinimumMark& mark : minima_) {
-        keys = haveKeys ? QCPRange(std::min(keys.lower, mark.x), std::max(keys.upper, mark.x)) : QCPRange(mark.x, mark.x);
+        keys = haveKeys ? QCPRange(std::min(keys.lower, mark.x), std::max(keys.upper, mark.x))
+                        : QCPRange(mark.x, mark.x);
         values = haveValues ? QCPRange(std::min(values.lower, mark.y), std::max(values.upper, mark.y))
                             : QCPRange(mark.y, mark.y);
         haveKeys = haveValues = true;

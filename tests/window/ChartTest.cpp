@@ -576,7 +576,8 @@ QSizeF PdfPageSize(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString content = QString::fromLatin1(file.readAll());
-    const auto match = QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0 0 ([\\d.]+) ([\\d.]+)\\s*\\]")).match(content);
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[\\s*0 0 ([\\d.]+) ([\\d.]+)\\s*\\]"));
+    const auto match = mediaBox.match(content);
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toDouble(), match.captured(2).toDouble()};
