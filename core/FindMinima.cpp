@@ -15,7 +15,7 @@ const char kNoMinimaLine[] = "На заданном минимумов нет";
 }  // namespace
 
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
-               const Progress& progress)
+               const Progress& progress, const MinimumSink& onMinimum)
 {
     const TCoreFloatingPoint setting;
     if (!(h > 0))
@@ -47,6 +47,8 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
                 ++k;
                 long double xmin;
                 GoldenSection(f, xLeft, xRight, eps, xmin);
+                if (onMinimum)
+                    onMinimum(xmin);
                 sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
             }
         }
