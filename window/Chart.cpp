@@ -47,7 +47,7 @@ const QRegularExpression kMinimumLine(QStringLiteral("^(\\d+)-й минимум=
 
 QString ReportText(long double value)
 {
-    const TKeptFloatingPointFlags kept;
+    const TCoreFloatingPoint setting;
     return QString::fromStdString(FormatReportNumber(value, DecimalSeparator()));
 }
 
@@ -146,7 +146,7 @@ void TChart::clearSeries()
 
 void TChart::setInterval(long double a, long double b)
 {
-    const TKeptFloatingPointFlags kept;
+    const TCoreFloatingPoint setting;
     const double lower = static_cast<double>(a);
     const double upper = static_cast<double>(b);
     haveInterval_ = std::isfinite(lower) && std::isfinite(upper) && lower < upper;
