@@ -45,78 +45,12 @@
 #include "Objective.h"
 #include "ReportNumber.h"
 #include "StrToFloat.h"
+#include "ModalWatchdog.h"
 #include "Unit1.h"
 
 namespace {
 
-// ---- Modal windows ---------------------------------------------------------
-// A reduced copy of the watchdog of Form1Test.cpp.
-
 bool translationsLoaded = false;
-
-struct Box {
-    QString text;
-    QStringList buttons;
-};
-
-bool catching = false;
-std::vector<Box> caught;
-// What a test does with a progress dialog or a file dialog, each time the
-// watchdog finds one open; when empty, such a dialog is stray.
-std::function<void(QProgressDialog*)> onProgress;
-std::function<void(QFileDialog*)> onFileDialog;
-
-// Runs every 10 ms, also inside the nested loop of a modal window.
-void Watchdog()
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible())
-        return;
-    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
-        if (onProgress) {
-            onProgress(progress);
-        } else {
-            ADD_FAILURE() << "stray progress dialog";
-            progress->cancel();
-        }
-        return;
-    }
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        if (onFileDialog) {
-            // Once per dialog: the handler acts on it with real events.
-            auto handler = std::move(onFileDialog);
-            onFileDialog = nullptr;
-            handler(dialog);
-        } else {
-            ADD_FAILURE() << "stray file dialog";
-            dialog->reject();
-        }
-        return;
-    }
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box == nullptr)
-        return;
-    Box seen{box->text(), {}};
-    for (QAbstractButton* button : box->buttons())
-        seen.buttons << button->text();
-    if (catching) {
-        caught.push_back(seen);
-        QTest::keyClick(box, Qt::Key_Return);
-    } else {
-        ADD_FAILURE() << "stray modal box: " << seen.text.toStdString();
-        box->done(0);
-    }
-}
-
-// The boxes that open while action runs, each closed by Enter.
-std::vector<Box> BoxesDuring(const std::function<void()>& action)
-{
-    caught.clear();
-    catching = true;
-    action();
-    catching = false;
-    return caught;
-}
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -700,30 +634,7 @@ TEST_F(ChartTest, QtsOwnTextsAreRussianAndTheMessageBoxKeepsOk)
 
 }  // namespace
 
-QtMessageHandler previousHandler = nullptr;
-
-void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    // The offscreen platform warns about what it cannot do for every window.
-    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
-        return;
-    if (previousHandler != nullptr)
-        previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 int main(int argc, char** argv)
 {
-    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    translationsLoaded = LoadQtTranslations();
-    SetFloatingPointEnvironment();
-    ::testing::InitGoogleTest(&argc, argv);
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
-    watchdog.start(10);
-    return RUN_ALL_TESTS();
+    return RunWindowTests(argc, argv, [] { translationsLoaded = LoadQtTranslations(); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -29,6 +30,9 @@ struct Box {
 // What a test does with the progress dialog of a long run, each time the
 // watchdog finds it open; when empty, a progress dialog is stray.
 inline std::function<void(QProgressDialog*)> onProgress;
+// What a test does with a file dialog, once for each dialog; when empty, a
+// file dialog is stray.
+inline std::function<void(QFileDialog*)> onFileDialog;
 
 inline bool AnyProgressDialogVisible()
 {
@@ -57,6 +61,19 @@ inline void Watchdog()
         } else {
             ADD_FAILURE() << "stray progress dialog";
             progress->cancel();
+        }
+        return;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog != nullptr && dialog->isVisible()) {
+        if (onFileDialog) {
+            // Once per dialog: the handler acts on it with real events.
+            auto handler = std::move(onFileDialog);
+            onFileDialog = nullptr;
+            handler(dialog);
+        } else {
+            ADD_FAILURE() << "stray file dialog";
+            dialog->reject();
         }
         return;
     }
@@ -107,13 +124,16 @@ inline void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& conte
 }
 
 // The main of a window test program: offscreen unless told otherwise, the
-// core's floating-point setting, the watchdog, every test.
-inline int RunWindowTests(int argc, char** argv)
+// core's floating-point setting, the watchdog, every test; atStart runs
+// once the application exists.
+inline int RunWindowTests(int argc, char** argv, const std::function<void()>& atStart = {})
 {
     previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (atStart)
+        atStart();
     SetFloatingPointEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     QTimer watchdog;
