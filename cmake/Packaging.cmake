@@ -85,4 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Nimbus Sans is the font the window's layout is measured with: with it every
+# caption has the size the layout gives it.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-urw-base35")
 include(CPack)
