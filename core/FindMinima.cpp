@@ -15,7 +15,7 @@ const char kNoMinimaLine[] = "На заданном минимумов нет";
 }  // namespace
 
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
-               const Progress& progress)
+               const Progress& progress, const MinimumSink& onMinimum)
 {
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
@@ -46,6 +46,8 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
                 ++k;
                 long double xmin;
                 GoldenSection(f, xLeft, xRight, eps, xmin);
+                if (onMinimum)
+                    onMinimum(xmin);
                 sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
             }
         }
