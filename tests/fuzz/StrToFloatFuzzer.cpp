@@ -6,13 +6,15 @@
 // Checked for every input: the conversion returns a value or throws
 // EConvertError with exactly "'<text>' is not a valid floating point value";
 // it accepts exactly the texts of the number form (checked against a second,
-// differently written reading of the form); a value that is in range
-// converts and one that is out of range fails; the value is within a few
-// roundings of glibc's correctly rounded strtold, and bit for bit equal to it
-// for up to 19 significant digits and a power of ten of at most 27; the
-// caller's x87 control word and pending flags and the SSE control/status
-// register are as they were. Crashes and hangs are found by libFuzzer and the
-// sanitizers.
+// differently written reading of the form); its value is bit for bit (sign,
+// denormals and zeros included) the one that the same steps give computed
+// with MPFR and powers of ten of its own, and it fails exactly where those
+// steps overflow; a value that is in range converts and one that is out of
+// range fails; the value is within a few roundings of glibc's correctly
+// rounded strtold, and bit for bit equal to it for up to 19 significant
+// digits and a power of ten of at most 27; the caller's x87 control word and
+// pending flags and the SSE control/status register are as they were.
+// Crashes and hangs are found by libFuzzer and the sanitizers.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "ConversionReference.h"
 #include "Errors.h"
 #include "StrToFloat.h"
 
@@ -38,12 +41,21 @@ namespace {
     std::abort();
 }
 
+// "%La" and the raw bits (sign and biased exponent, significand), so that a
+// difference in the last bit or in the sign of a zero shows.
 std::string Hex(long double x)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%La", x);
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::memcpy(&significand, &x, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8, sizeof signAndExponent);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%La [%04X:%016llX]", x, unsigned(signAndExponent),
+                  static_cast<unsigned long long>(significand));
     return buffer;
 }
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -183,8 +195,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<long long>(form->integerDigits.size()) - static_cast<long long>(leadingZeros) + form->exponent;
     const long long decimalExponent = form->exponent - static_cast<long long>(form->fractionDigits.size());
 
+    // The same steps, each rounded as the x87 rounds it: the value exactly.
+    const std::optional<long double> expected = ReferenceDecimalValue(form->negative, digits, decimalExponent);
+    if (!expected && value)
+        Fail(text, separator, "the steps overflow, but converted to " + Hex(*value));
+    if (expected && !value)
+        Fail(text, separator, "the steps give " + Hex(*expected) + ", but failed: " + message);
+    if (expected && !SameBits(*value, *expected))
+        Fail(text, separator, "got      " + Hex(*value) + "\nexpected " + Hex(*expected) + " (MPFR, step by step)");
+
     // Beyond about 4932 significant digits the whole number itself leaves
-    // the extended range, whatever the value; nothing is asserted there.
+    // the extended range, whatever the value; nothing more is asserted there.
     if (significant > 4900)
         return 0;
     if (significant == 0 || position <= 4932) {
@@ -204,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   form->fractionDigits + "e" + std::to_string(form->exponent);
     const long double nearest = std::strtold(reference.c_str(), nullptr);
     if (significant <= 19 && std::llabs(decimalExponent) <= 27) {
-        if (std::memcmp(&*value, &nearest, 10) != 0)
+        if (!SameBits(*value, nearest))
             Fail(text, separator, "got " + Hex(*value) + ", strtold gives " + Hex(nearest));
     } else if (std::fabs(nearest) >= 0x1p-16318L) {
         // Every step of the rule rounds once: about two per digit and three

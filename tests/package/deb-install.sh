@@ -14,7 +14,7 @@ skip() {
     exit 77
 }
 [[ $(id -u) == 0 ]] || skip "installing a package needs root"
-for tool in apt-get dpkg-deb dpkg-query cpack xvfb-run xdotool xprop flock; do
+for tool in apt-get dpkg-deb dpkg-query cpack Xvfb xauth xdotool xprop xwininfo flock; do
     command -v "$tool" >/dev/null || skip "no $tool on this system"
 done
 
@@ -88,7 +88,7 @@ echo "installed with apt-get in $(elapsed "$install_start")"
 # Action: start the installed program on a virtual screen and close it.
 # Expected: its window shows with the program's icon, and it exits 0.
 run_start=$(now)
-xvfb-run -a -s "-screen 0 1280x1024x24" "$here/start-and-close.sh" /usr/bin/goldmin "${icon_sizes[@]}" \
+"$here/../window/with-virtual-screen.sh" "$here/start-and-close.sh" /usr/bin/goldmin "${icon_sizes[@]}" \
     || fail "the installed program did not start and close cleanly"
 echo "started and closed the installed program in $(elapsed "$run_start")"
 echo "package test done in $(elapsed "$start")"
