@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -404,5 +405,33 @@ TEST_F(WalksOnThreads, SettingsFollowWhatTheyAreTold)
     EXPECT_EQ(CurrentWalkSettings().chunk, 1);
     RestoreDefaultWalkSettings();
     EXPECT_GE(WalkThreads(), 1);
+}
+
+TEST_F(WalksOnThreads, TheEnvironmentSetsTheThreads)
+{
+    // GOLDMIN_THREADS, when it is a whole number from 1 to kMaxWalkThreads;
+    // anything else leaves the machine's count.
+    const char* kept = std::getenv("GOLDMIN_THREADS");
+    const std::string keptValue = kept ? kept : "";
+    unsetenv("GOLDMIN_THREADS");
+    RestoreDefaultWalkSettings();
+    const int machine = WalkThreads();
+    EXPECT_GE(machine, 1);
+    const struct {
+        const char* text;
+        int threads;
+    } cases[] = {{"3", 3}, {"1", 1}, {"256", 256}, {"0", machine}, {"257", machine}, {"-2", machine},
+                 {"2x", machine}, {"", machine}, {"four", machine}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        setenv("GOLDMIN_THREADS", c.text, 1);
+        RestoreDefaultWalkSettings();
+        EXPECT_EQ(WalkThreads(), c.threads);
+    }
+    if (kept)
+        setenv("GOLDMIN_THREADS", keptValue.c_str(), 1);
+    else
+        unsetenv("GOLDMIN_THREADS");
+    RestoreDefaultWalkSettings();
 }
 }  // namespace
