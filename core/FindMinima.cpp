@@ -169,7 +169,8 @@ public:
     long double First(long double x)
     {
         const ScanBatch* batch = Locate(0);
-        if (batch && batch->first == 0 && batch->firstGot != Got::nothing && SameBits(batch->x0, x)) {
+        if (batch && batch->first == 0 && pipeline_.Ready(0) && batch->firstGot != Got::nothing &&
+            SameBits(batch->x0, x)) {
             if (batch->firstGot == Got::fault)
                 RaiseRecorded(batch->firstFault);
             return batch->fFirst;
@@ -222,10 +223,15 @@ private:
         return i >= batch_->first ? batch_ : nullptr;
     }
 
+    // Centre i's slot once its chunk's values are there; none while another
+    // thread is still at them, and the walk then computes what it needs.
     const CentreSlot* Slot(long i)
     {
         const ScanBatch* batch = Locate(i);
-        return batch ? &batch->slots[i - batch->first] : nullptr;
+        if (!batch)
+            return nullptr;
+        const long j = i - batch->first;
+        return pipeline_.Ready(static_cast<std::size_t>(j / chunk_)) ? &batch->slots[j] : nullptr;
     }
 
     long double Take(Got got, long double value, long i)
@@ -366,7 +372,7 @@ private:
     long double x_;
     long index_ = 0;
     bool done_ = false;
-    const ScanBatch* batch_ = nullptr;
+    ScanBatch* batch_ = nullptr;
     bool finished_ = false;
     TBatchPipeline<ScanBatch> pipeline_;
 };

@@ -74,14 +74,22 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Two batches of a walk: the calling thread takes the values of one while
-// the walk threads evaluate the next.
+// The batches of a walk: the calling thread takes the values of one while
+// the walk threads evaluate the next ones.
 //   produce(batch) fills batch with the next arguments of the walk and
 //     returns its number of chunks (0: the walk has no more);
 //   evaluate(batch, chunk, stop) evaluates one chunk, returning early once
 //     stop is set.
-// Destroying the pipeline (at the walk's end, its error or its cancel) stops
-// the chunks still running and waits for them.
+// The calling thread never waits for a chunk that another thread is in the
+// middle of (a thread the system has put aside may hold it for
+// milliseconds): it evaluates chunks not yet begun itself, and otherwise its
+// walk computes the values it needs at once. Destroying the pipeline (at the
+// walk's end, its error or its cancel) stops the chunks still running and
+// waits for them.
+// A walk's arguments (and so the table's calls of its step source) run at
+// most this many batches ahead of what it has handed over.
+inline constexpr int kWalkBatchesAhead = 3;
+
 template <class Batch>
 class TBatchPipeline {
 public:
@@ -91,53 +99,139 @@ public:
     TBatchPipeline(Produce produce, Evaluate evaluate) : produce_(std::move(produce)), evaluate_(std::move(evaluate)) {}
     ~TBatchPipeline()
     {
-        stop_ = true;
-        for (TWalkTasks& tasks : tasks_)
-            tasks.Wait();
+        for (Buffer& buffer : buffers_)
+            buffer.stop = true;
+        for (Buffer& buffer : buffers_)
+            buffer.tasks.Wait();
     }
     TBatchPipeline(const TBatchPipeline&) = delete;
     TBatchPipeline& operator=(const TBatchPipeline&) = delete;
 
-    // The next batch of the walk with its values, or nullptr when there is
-    // none. The batch returned before is given back for refilling.
+    // The next batch of the walk, or nullptr when there is none. Its values
+    // may still be on their way: ask Ready before reading a chunk's.
     Batch* Next()
     {
-        if (current_ < 0) {
-            Launch(0);
-            Launch(1);
-        } else if (!done_) {
-            Launch(current_);
+        if (current_ >= 0) {
+            buffers_[current_].phase = Phase::passed;
+            buffers_[current_].stop = true;
         }
-        const int next = current_ < 0 ? 0 : 1 - current_;
-        if (!launched_[next])
-            return nullptr;
-        tasks_[next].Wait();
-        launched_[next] = false;
-        current_ = next;
-        return &batches_[next];
+        for (int i = 0; i < kBuffers; ++i) {
+            Buffer& buffer = buffers_[i];
+            if (buffer.phase == Phase::free || (buffer.phase == Phase::passed && buffer.finished == buffer.chunks))
+                Launch(buffer);
+        }
+        for (;;) {
+            for (int i = 0; i < kBuffers; ++i) {
+                if (buffers_[i].phase == Phase::launched && buffers_[i].order == taken_) {
+                    current_ = i;
+                    ++taken_;
+                    return &buffers_[i].batch;
+                }
+            }
+            // Every other batch is one passed whose last chunks are still
+            // running: the oldest is refilled once they have stopped.
+            Buffer* oldest = nullptr;
+            for (Buffer& buffer : buffers_) {
+                if (buffer.phase == Phase::passed && (!oldest || buffer.order < oldest->order))
+                    oldest = &buffer;
+            }
+            if (done_ || !oldest)
+                return nullptr;
+            Launch(*oldest);
+        }
+    }
+
+    // Whether the values of a chunk of the batch that Next gave last are all
+    // there; false when another thread is still evaluating it.
+    bool Ready(std::size_t chunk)
+    {
+        Buffer& buffer = buffers_[current_];
+        for (;;) {
+            if (buffer.state[chunk].load(std::memory_order_acquire) == kDone)
+                return true;
+            if (EvaluateHere(buffer, chunk))
+                return true;
+            if (!HelpWithAnother())
+                return false;
+        }
     }
 
 private:
-    void Launch(int which)
+    enum class Phase { free, launched, passed };
+    static constexpr int kBuffers = kWalkBatchesAhead;
+    static constexpr int kNotBegun = 0, kRunning = 1, kDone = 2;
+
+    struct Buffer {
+        Batch batch;
+        TWalkTasks tasks;
+        std::unique_ptr<std::atomic<int>[]> state;
+        std::size_t chunks = 0;
+        std::atomic<std::size_t> finished{0};
+        std::atomic<bool> stop{false};
+        Phase phase = Phase::free;
+        long order = 0;
+    };
+
+    void Launch(Buffer& buffer)
     {
+        buffer.tasks.Wait();
+        buffer.phase = Phase::free;
         if (done_)
             return;
-        const std::size_t chunks = produce_(batches_[which]);
+        const std::size_t chunks = produce_(buffer.batch);
         if (chunks == 0) {
             done_ = true;
             return;
         }
-        launched_[which] = true;
-        Batch* batch = &batches_[which];
-        tasks_[which].Start(chunks, [this, batch](std::size_t chunk) { evaluate_(*batch, chunk, stop_); });
+        if (chunks > buffer.chunks || !buffer.state)
+            buffer.state = std::make_unique<std::atomic<int>[]>(chunks);
+        for (std::size_t c = 0; c < chunks; ++c)
+            buffer.state[c].store(kNotBegun, std::memory_order_relaxed);
+        buffer.chunks = chunks;
+        buffer.finished = 0;
+        buffer.stop = false;
+        buffer.phase = Phase::launched;
+        buffer.order = produced_++;
+        buffer.tasks.Start(chunks, [this, &buffer](std::size_t chunk) {
+            EvaluateHere(buffer, chunk);
+            buffer.finished.fetch_add(1, std::memory_order_release);
+        });
+    }
+
+    // Evaluates the chunk on this thread unless another has begun it.
+    bool EvaluateHere(Buffer& buffer, std::size_t chunk)
+    {
+        int notBegun = kNotBegun;
+        if (!buffer.state[chunk].compare_exchange_strong(notBegun, kRunning, std::memory_order_acq_rel))
+            return false;
+        evaluate_(buffer.batch, chunk, buffer.stop);
+        buffer.state[chunk].store(kDone, std::memory_order_release);
+        return true;
+    }
+
+    // Evaluates some chunk not yet begun of this batch or a later one.
+    bool HelpWithAnother()
+    {
+        for (long order = taken_ - 1; order < produced_; ++order) {
+            for (Buffer& buffer : buffers_) {
+                if (buffer.order != order || buffer.phase == Phase::free)
+                    continue;
+                if (buffer.phase == Phase::passed && order != taken_ - 1)
+                    continue;
+                for (std::size_t c = 0; c < buffer.chunks; ++c) {
+                    if (buffer.state[c].load(std::memory_order_relaxed) == kNotBegun && EvaluateHere(buffer, c))
+                        return true;
+                }
+            }
+        }
+        return false;
     }
 
     Produce produce_;
     Evaluate evaluate_;
-    std::atomic<bool> stop_{false};
-    Batch batches_[2];
-    TWalkTasks tasks_[2];
-    bool launched_[2] = {false, false};
+    Buffer buffers_[kBuffers];
     int current_ = -1;
+    long produced_ = 0;
+    long taken_ = 0;
     bool done_ = false;
 };

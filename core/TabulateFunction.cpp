@@ -84,7 +84,9 @@ public:
     {
         if (i == 1 && !pipeline_)
             StartWalkThreads(x);
-        if (const PointSlot* slot = Slot(i); slot && slot->got != Got::nothing && SameBits(slot->x, x)) {
+        if (const PointSlot* slot = Slot(i);
+            slot && pipeline_->Ready(static_cast<std::size_t>((i - batch_->first) / chunk_)) &&
+            slot->got != Got::nothing && SameBits(slot->x, x)) {
             if (slot->got == Got::fault)
                 RaiseRecorded(batch_->faults[(i - batch_->first) / chunk_]);
             return slot->y;
@@ -123,6 +125,7 @@ private:
             });
     }
 
+    // Point i's slot: its x and step at once, its value once Ready.
     const PointSlot* Slot(long i)
     {
         if (!pipeline_ || i < 1)
@@ -202,7 +205,7 @@ private:
     long index_ = 0;
     long double end_ = 0;
     bool done_ = false;
-    const TableBatch* batch_ = nullptr;
+    TableBatch* batch_ = nullptr;
     bool finished_ = false;
     std::unique_ptr<TBatchPipeline<TableBatch>> pipeline_;
 };

@@ -177,7 +177,8 @@ TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
     // The operation throws at its call j: the table ends with that error,
     // holding exactly the first (j + 1) * kProgressInterval points of the
     // whole table. On one thread the step source was called as many times;
-    // on several it runs ahead of the points by at most two batches.
+    // on several it runs ahead of the points by at most kWalkBatchesAhead
+    // batches.
     const Table whole = Tabulate(0.2L, 12, {0.0001L});
     ASSERT_EQ(whole.points.size(), 118001u);
     const WalkSettings machine = CurrentWalkSettings();
@@ -186,7 +187,7 @@ TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
         WalkSettings settings = machine;
         settings.threads = threads;
         SetWalkSettings(settings);
-        const long ahead = threads == 1 ? 0 : 2 * settings.chunk * settings.chunksPerThread * threads;
+        const long ahead = threads == 1 ? 0 : kWalkBatchesAhead * settings.chunk * settings.chunksPerThread * threads;
         for (const std::size_t j : {0, 13, 27}) {
             SCOPED_TRACE(j);
             std::size_t calls = 0;
