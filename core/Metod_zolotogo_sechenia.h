@@ -20,15 +20,11 @@
 // that last bracket is the narrowest, so nothing changes for a tolerance
 // that is met.
 namespace golden_section {
-// r is not the exact golden fraction, so the point carried over drifts off the
-// place where a fresh one would lie, by about 2.5e-10 of the width at first
-// and 1.618 times more each pass; some 40 passes in the points change places
-// and the width shrinks only now and then. Among 20000 brackets of f with
-// tolerances down to one unit in the last place, the longest stretch without
-// a new narrowest bracket before the tolerance was met was 110 passes.
+// Far more passes without a narrower bracket than a tolerance that can be met
+// ever needs, so a met tolerance always ends the search first.
 inline constexpr long kStallPasses = 1000;
-// From the widest bracket to the narrowest the reals allow takes some 47000
-// passes of 0.618.
+// More than the passes of 0.618 from the widest bracket to the narrowest that
+// the reals allow, so it ends only a search that the stall cap did not.
 inline constexpr long kMaxPasses = 100000;
 }  // namespace golden_section
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "PowersOfTen.h"
+
 namespace {
 constexpr int kSignificandDigits = 18;
 constexpr int kMaxDigits = 7;  // at most 7 significant digits, at most 7 after the separator
@@ -20,24 +22,10 @@ constexpr std::uint64_t Pow10(int n)
     return p;
 }
 
-// 10^n for n in [0, 27]: every one is exact in the 64-bit significand
-// (5^27 < 2^64), so scaling by it rounds only once.
+// 10^n is exact in the 64-bit significand for n in [0, 27] (5^27 < 2^64), so
+// scaling by it rounds only once.
 constexpr int kExactPowers = 27;
-constexpr long double ExactPow10(int n)
-{
-    long double p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-constexpr auto kPow10 = [] {
-    struct Table {
-        long double value[kExactPowers + 1];
-    } table{};
-    for (int n = 0; n <= kExactPowers; ++n)
-        table.value[n] = ExactPow10(n);
-    return table;
-}();
+static_assert(kExactPowers < kTenPowerCount);
 
 std::string Zero(char separator) { return std::string("0") + separator + std::string(kMaxDigits, '0'); }
 
@@ -45,7 +33,7 @@ std::string Zero(char separator) { return std::string("0") + separator + std::st
 // even). n within the exact powers.
 std::uint64_t ScaledSignificand(long double magnitude, int n)
 {
-    const long double scaled = n >= 0 ? magnitude * kPow10.value[n] : magnitude / kPow10.value[-n];
+    const long double scaled = n >= 0 ? magnitude * kTenPowers[n] : magnitude / kTenPowers[-n];
     return static_cast<std::uint64_t>(std::rint(scaled));
 }
 

@@ -18,10 +18,10 @@ char16_t TypedCharacter(const QKeyEvent& event)
     if (control && key >= Qt::Key_A && key <= Qt::Key_Z)
         return static_cast<char16_t>((key - Qt::Key_A + 'A') & 0x1F);
     switch (key) {
-    case Qt::Key_Escape: return 27;
+    case Qt::Key_Escape: return kEscapeCode;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return control ? 10 : 13;
-    case Qt::Key_Backspace: return control ? 127 : 8;
+    case Qt::Key_Enter: return control ? kLineFeedCode : kEnterCode;
+    case Qt::Key_Backspace: return control ? kDeleteCode : kBackspaceCode;
     default: break;
     }
     if (control)
@@ -65,8 +65,10 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The handler put another character in place of the typed one.
-    if (key == 8 || key == 13 || key == 27) {
-        const int replacement = key == 8 ? Qt::Key_Backspace : key == 13 ? Qt::Key_Return : Qt::Key_Escape;
+    if (key == kBackspaceCode || key == kEnterCode || key == kEscapeCode) {
+        const int replacement = key == kBackspaceCode ? Qt::Key_Backspace
+                                : key == kEnterCode   ? Qt::Key_Return
+                                                      : Qt::Key_Escape;
         QKeyEvent changed(QEvent::KeyPress, replacement, Qt::NoModifier, QString(QChar(key)));
         QLineEdit::keyPressEvent(&changed);
     } else if (QChar(key).isPrint()) {

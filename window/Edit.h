@@ -6,6 +6,14 @@
 
 class QKeyEvent;
 
+// The control codes that a key handler sees for the keys that edit or leave
+// a field.
+inline constexpr char16_t kBackspaceCode = 8;
+inline constexpr char16_t kLineFeedCode = 10;
+inline constexpr char16_t kEnterCode = 13;
+inline constexpr char16_t kEscapeCode = 27;
+inline constexpr char16_t kDeleteCode = 127;
+
 // The character that a keystroke types into a field, as a key handler sees
 // it: Ctrl+letter gives the control code (Ctrl+C is 3), Escape 27, Enter 13,
 // Backspace 8, Ctrl+Backspace 127, Ctrl+Enter 10; a printable key its text.

@@ -103,9 +103,9 @@ long double ToNumber(const QString& text)
 // else is refused with the field's message and dropped.
 void FilterKey(char16_t& key, bool minusAllowed, QWidget* next, const QString& message)
 {
-    if (key == 8 || key == u',' || (key >= u'0' && key <= u'9') || (minusAllowed && key == u'-'))
+    if (key == kBackspaceCode || key == u',' || (key >= u'0' && key <= u'9') || (minusAllowed && key == u'-'))
         return;
-    if (key == 13) {
+    if (key == kEnterCode) {
         next->setFocus();
         return;
     }
