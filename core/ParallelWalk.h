@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // How the walks share their work.
 struct WalkSettings {
@@ -87,7 +88,8 @@ private:
 // walk's end, its error or its cancel) stops the chunks still running and
 // waits for them.
 // A walk's arguments (and so the table's calls of its step source) run at
-// most this many batches ahead of what it has handed over.
+// most this many batches ahead of what it has handed over: the one being
+// handed over and the next ones, on their way.
 inline constexpr int kWalkBatchesAhead = 3;
 
 template <class Batch>
@@ -99,10 +101,10 @@ public:
     TBatchPipeline(Produce produce, Evaluate evaluate) : produce_(std::move(produce)), evaluate_(std::move(evaluate)) {}
     ~TBatchPipeline()
     {
-        for (Buffer& buffer : buffers_)
-            buffer.stop = true;
-        for (Buffer& buffer : buffers_)
-            buffer.tasks.Wait();
+        for (const auto& buffer : buffers_)
+            buffer->stop = true;
+        for (const auto& buffer : buffers_)
+            buffer->tasks.Wait();
     }
     TBatchPipeline(const TBatchPipeline&) = delete;
     TBatchPipeline& operator=(const TBatchPipeline&) = delete;
@@ -111,45 +113,46 @@ public:
     // may still be on their way: ask Ready before reading a chunk's.
     Batch* Next()
     {
-        if (current_ >= 0) {
-            buffers_[current_].phase = Phase::passed;
-            buffers_[current_].stop = true;
+        if (current_) {
+            current_->phase = Phase::passed;
+            current_->stop = true;
         }
-        for (int i = 0; i < kBuffers; ++i) {
-            Buffer& buffer = buffers_[i];
-            if (buffer.phase == Phase::free || (buffer.phase == Phase::passed && buffer.finished == buffer.chunks))
-                Launch(buffer);
-        }
-        for (;;) {
-            for (int i = 0; i < kBuffers; ++i) {
-                if (buffers_[i].phase == Phase::launched && buffers_[i].order == taken_) {
-                    current_ = i;
-                    ++taken_;
-                    return &buffers_[i].batch;
+        // The walk's next batch and the ones after it up to
+        // kWalkBatchesAhead. A batch passed while a thread is still in one
+        // of its chunks is left alone (that thread may be asleep); a new
+        // buffer takes its place, so at most threads + 2 are ever made.
+        for (long ahead = produced_ - taken_; !done_ && ahead < kWalkBatchesAhead; ++ahead) {
+            Buffer* free = nullptr;
+            for (const auto& buffer : buffers_) {
+                if (buffer->phase == Phase::free ||
+                    (buffer->phase == Phase::passed && buffer->finished.load(std::memory_order_acquire) == buffer->chunks)) {
+                    free = buffer.get();
+                    break;
                 }
             }
-            // Every other batch is one passed whose last chunks are still
-            // running: the oldest is refilled once they have stopped.
-            Buffer* oldest = nullptr;
-            for (Buffer& buffer : buffers_) {
-                if (buffer.phase == Phase::passed && (!oldest || buffer.order < oldest->order))
-                    oldest = &buffer;
-            }
-            if (done_ || !oldest)
-                return nullptr;
-            Launch(*oldest);
+            if (!free)
+                free = buffers_.emplace_back(std::make_unique<Buffer>()).get();
+            Launch(*free);
         }
+        current_ = nullptr;
+        for (const auto& buffer : buffers_) {
+            if (buffer->phase == Phase::launched && buffer->order == taken_) {
+                current_ = buffer.get();
+                ++taken_;
+                return &current_->batch;
+            }
+        }
+        return nullptr;
     }
 
     // Whether the values of a chunk of the batch that Next gave last are all
     // there; false when another thread is still evaluating it.
     bool Ready(std::size_t chunk)
     {
-        Buffer& buffer = buffers_[current_];
         for (;;) {
-            if (buffer.state[chunk].load(std::memory_order_acquire) == kDone)
+            if (current_->state[chunk].load(std::memory_order_acquire) == kDone)
                 return true;
-            if (EvaluateHere(buffer, chunk))
+            if (EvaluateHere(*current_, chunk))
                 return true;
             if (!HelpWithAnother())
                 return false;
@@ -158,13 +161,13 @@ public:
 
 private:
     enum class Phase { free, launched, passed };
-    static constexpr int kBuffers = kWalkBatchesAhead;
     static constexpr int kNotBegun = 0, kRunning = 1, kDone = 2;
 
     struct Buffer {
         Batch batch;
         TWalkTasks tasks;
         std::unique_ptr<std::atomic<int>[]> state;
+        std::size_t capacity = 0;
         std::size_t chunks = 0;
         std::atomic<std::size_t> finished{0};
         std::atomic<bool> stop{false};
@@ -176,15 +179,15 @@ private:
     {
         buffer.tasks.Wait();
         buffer.phase = Phase::free;
-        if (done_)
-            return;
         const std::size_t chunks = produce_(buffer.batch);
         if (chunks == 0) {
             done_ = true;
             return;
         }
-        if (chunks > buffer.chunks || !buffer.state)
+        if (chunks > buffer.capacity) {
             buffer.state = std::make_unique<std::atomic<int>[]>(chunks);
+            buffer.capacity = chunks;
+        }
         for (std::size_t c = 0; c < chunks; ++c)
             buffer.state[c].store(kNotBegun, std::memory_order_relaxed);
         buffer.chunks = chunks;
@@ -209,17 +212,16 @@ private:
         return true;
     }
 
-    // Evaluates some chunk not yet begun of this batch or a later one.
+    // Evaluates some chunk not yet begun of this batch or a later one,
+    // earliest first.
     bool HelpWithAnother()
     {
         for (long order = taken_ - 1; order < produced_; ++order) {
-            for (Buffer& buffer : buffers_) {
-                if (buffer.order != order || buffer.phase == Phase::free)
+            for (const auto& buffer : buffers_) {
+                if (buffer->phase != Phase::launched || buffer->order != order)
                     continue;
-                if (buffer.phase == Phase::passed && order != taken_ - 1)
-                    continue;
-                for (std::size_t c = 0; c < buffer.chunks; ++c) {
-                    if (buffer.state[c].load(std::memory_order_relaxed) == kNotBegun && EvaluateHere(buffer, c))
+                for (std::size_t c = 0; c < buffer->chunks; ++c) {
+                    if (buffer->state[c].load(std::memory_order_relaxed) == kNotBegun && EvaluateHere(*buffer, c))
                         return true;
                 }
             }
@@ -229,8 +231,8 @@ private:
 
     Produce produce_;
     Evaluate evaluate_;
-    Buffer buffers_[kBuffers];
-    int current_ = -1;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+    Buffer* current_ = nullptr;
     long produced_ = 0;
     long taken_ = 0;
     bool done_ = false;
