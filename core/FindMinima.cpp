@@ -160,8 +160,8 @@ public:
         : b_(b), h_(h), eps_(eps), chunk_(settings.chunk),
           capacity_(settings.chunk * settings.chunksPerThread * settings.threads), x_(a),
           pipeline_([this](ScanBatch& batch) { return Produce(batch); },
-                    [this](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
-                        Evaluate(batch, chunk, stop);
+                    [chunkSize = chunk_, eps](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
+                        Evaluate(batch, chunk, chunkSize, eps, stop);
                     })
     {
     }
@@ -281,11 +281,13 @@ private:
 
     // On a walk thread: f for one chunk's centres in the order in which the
     // walk asks for them, up to the first fault, and the golden-section
-    // searches of its brackets.
-    void Evaluate(ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) const
+    // searches of its brackets. It may run after the walk has ended, so it
+    // uses only its arguments.
+    static void Evaluate(ScanBatch& batch, std::size_t chunk, long chunkSize, long double eps,
+                         const std::atomic<bool>& stop)
     {
-        const long begin = static_cast<long>(chunk) * chunk_;
-        const long end = std::min<long>(begin + chunk_, static_cast<long>(batch.slots.size()));
+        const long begin = static_cast<long>(chunk) * chunkSize;
+        const long end = std::min<long>(begin + chunkSize, static_cast<long>(batch.slots.size()));
         ChunkOutcome& outcome = batch.chunks[chunk];
         long double x = begin == 0 ? batch.x0 : batch.slots[begin - 1].xNext;
         long double fx;
@@ -348,7 +350,7 @@ private:
             if (fx < fLeft && fx < fNext) {
                 long double xmin = 0;
                 try {
-                    GoldenSection(stopChecked, slot.xLeft, slot.xNext, eps_, xmin);
+                    GoldenSection(stopChecked, slot.xLeft, slot.xNext, eps, xmin);
                 } catch (const WalkStopped&) {
                     return;
                 } catch (...) {

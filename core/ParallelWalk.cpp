@@ -5,7 +5,6 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -143,38 +142,11 @@ double ApproximateSteps(long double a, long double b, long double step) noexcept
     return static_cast<double>(count);
 }
 
-struct TWalkTasks::Impl {
-    std::shared_ptr<oneapi::tbb::task_arena> arena;
-    oneapi::tbb::task_group group;
-    std::function<void(std::size_t)> task;
-    bool running = false;
-};
-
-TWalkTasks::TWalkTasks() : impl_(std::make_unique<Impl>()) { impl_->arena = WalkThreadsOfTheProgram().Arena(); }
-
-TWalkTasks::~TWalkTasks() { Wait(); }
-
-void TWalkTasks::Start(std::size_t count, std::function<void(std::size_t)> task)
+void RunOnWalkThreads(std::function<void()> task)
 {
-    Wait();
-    impl_->task = std::move(task);
-    impl_->running = true;
-    Impl* impl = impl_.get();
-    impl->arena->execute([impl, count] {
-        for (std::size_t i = 0; i < count; ++i) {
-            impl->group.run([impl, i] {
-                const TCoreSettingForTask setting;
-                impl->task(i);
-            });
-        }
+    const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();
+    arena->enqueue([task = std::move(task)] {
+        const TCoreSettingForTask setting;
+        task();
     });
-}
-
-void TWalkTasks::Wait()
-{
-    if (!impl_->running)
-        return;
-    Impl* impl = impl_.get();
-    impl->arena->execute([impl] { impl->group.wait(); });
-    impl->running = false;
 }

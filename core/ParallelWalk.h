@@ -55,25 +55,10 @@ double ApproximateSteps(long double a, long double b, long double step) noexcept
 // Whether two extended reals are the same bit for bit (so 0 and -0 differ).
 inline bool SameBits(long double x, long double y) noexcept { return std::memcmp(&x, &y, 10) == 0; }
 
-// Runs task(0), ..., task(count - 1) on the walk threads, each in the core's
-// floating-point setting, while the calling thread goes on; Wait lends the
-// calling thread to them. A task must not throw. The tasks run on the walk
-// threads of the settings in force when this is made.
-class TWalkTasks {
-public:
-    TWalkTasks();
-    // Waits for the tasks still running.
-    ~TWalkTasks();
-    TWalkTasks(const TWalkTasks&) = delete;
-    TWalkTasks& operator=(const TWalkTasks&) = delete;
-
-    void Start(std::size_t count, std::function<void(std::size_t)> task);
-    void Wait();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
+// Hands task to the walk threads, which run it in the core's
+// floating-point setting; the calling thread goes on at once. A task must
+// not throw, and must own (or share) all that it uses.
+void RunOnWalkThreads(std::function<void()> task);
 
 // The batches of a walk: the calling thread takes the values of one while
 // the walk threads evaluate the next ones.
@@ -96,15 +81,20 @@ template <class Batch>
 class TBatchPipeline {
 public:
     using Produce = std::function<std::size_t(Batch&)>;
+    // Runs on the walk threads, possibly after the walk has ended: it must
+    // use nothing but its batch and what it holds itself.
     using Evaluate = std::function<void(Batch&, std::size_t chunk, const std::atomic<bool>& stop)>;
 
-    TBatchPipeline(Produce produce, Evaluate evaluate) : produce_(std::move(produce)), evaluate_(std::move(evaluate)) {}
+    TBatchPipeline(Produce produce, Evaluate evaluate)
+        : produce_(std::move(produce)), shared_(std::make_shared<Shared>(std::move(evaluate)))
+    {
+    }
+    // Tells the chunks still running to stop; a thread still in one keeps
+    // its batch until it has left it.
     ~TBatchPipeline()
     {
         for (const auto& buffer : buffers_)
             buffer->stop = true;
-        for (const auto& buffer : buffers_)
-            buffer->tasks.Wait();
     }
     TBatchPipeline(const TBatchPipeline&) = delete;
     TBatchPipeline& operator=(const TBatchPipeline&) = delete;
@@ -119,20 +109,23 @@ public:
         }
         // The walk's next batch and the ones after it up to
         // kWalkBatchesAhead. A batch passed while a thread is still in one
-        // of its chunks is left alone (that thread may be asleep); a new
+        // of its chunks is left to it (that thread may be asleep); a new
         // buffer takes its place, so at most threads + 2 are ever made.
         for (long ahead = produced_ - taken_; !done_ && ahead < kWalkBatchesAhead; ++ahead) {
-            Buffer* free = nullptr;
+            std::shared_ptr<Buffer> free;
             for (const auto& buffer : buffers_) {
                 if (buffer->phase == Phase::free ||
-                    (buffer->phase == Phase::passed && buffer->finished.load(std::memory_order_acquire) == buffer->chunks)) {
-                    free = buffer.get();
+                    (buffer->phase == Phase::passed && buffer.use_count() == 1)) {
+                    // Its last task has let go of it: what that task wrote
+                    // is seen before the batch is refilled.
+                    std::atomic_thread_fence(std::memory_order_acquire);
+                    free = buffer;
                     break;
                 }
             }
             if (!free)
-                free = buffers_.emplace_back(std::make_unique<Buffer>()).get();
-            Launch(*free);
+                free = buffers_.emplace_back(std::make_shared<Buffer>());
+            Launch(free);
         }
         current_ = nullptr;
         for (const auto& buffer : buffers_) {
@@ -152,7 +145,7 @@ public:
         for (;;) {
             if (current_->state[chunk].load(std::memory_order_acquire) == kDone)
                 return true;
-            if (EvaluateHere(*current_, chunk))
+            if (EvaluateHere(*shared_, *current_, chunk))
                 return true;
             if (!HelpWithAnother())
                 return false;
@@ -165,49 +158,53 @@ private:
 
     struct Buffer {
         Batch batch;
-        TWalkTasks tasks;
         std::unique_ptr<std::atomic<int>[]> state;
         std::size_t capacity = 0;
         std::size_t chunks = 0;
-        std::atomic<std::size_t> finished{0};
         std::atomic<bool> stop{false};
         Phase phase = Phase::free;
         long order = 0;
     };
+    struct Shared {
+        explicit Shared(Evaluate e) : evaluate(std::move(e)) {}
+        Evaluate evaluate;
+    };
 
-    void Launch(Buffer& buffer)
+    void Launch(const std::shared_ptr<Buffer>& buffer)
     {
-        buffer.tasks.Wait();
-        buffer.phase = Phase::free;
-        const std::size_t chunks = produce_(buffer.batch);
+        buffer->phase = Phase::free;
+        const std::size_t chunks = produce_(buffer->batch);
         if (chunks == 0) {
             done_ = true;
             return;
         }
-        if (chunks > buffer.capacity) {
-            buffer.state = std::make_unique<std::atomic<int>[]>(chunks);
-            buffer.capacity = chunks;
+        if (chunks > buffer->capacity) {
+            buffer->state = std::make_unique<std::atomic<int>[]>(chunks);
+            buffer->capacity = chunks;
         }
         for (std::size_t c = 0; c < chunks; ++c)
-            buffer.state[c].store(kNotBegun, std::memory_order_relaxed);
-        buffer.chunks = chunks;
-        buffer.finished = 0;
-        buffer.stop = false;
-        buffer.phase = Phase::launched;
-        buffer.order = produced_++;
-        buffer.tasks.Start(chunks, [this, &buffer](std::size_t chunk) {
-            EvaluateHere(buffer, chunk);
-            buffer.finished.fetch_add(1, std::memory_order_release);
-        });
+            buffer->state[c].store(kNotBegun, std::memory_order_relaxed);
+        buffer->chunks = chunks;
+        buffer->stop = false;
+        buffer->phase = Phase::launched;
+        buffer->order = produced_++;
+        // Each task holds its batch and the evaluation, so the walk may end
+        // before a sleeping thread gets round to its chunk.
+        for (std::size_t c = 0; c < chunks; ++c) {
+            RunOnWalkThreads([shared = shared_, buffer, c] {
+                if (!buffer->stop.load(std::memory_order_relaxed))
+                    EvaluateHere(*shared, *buffer, c);
+            });
+        }
     }
 
     // Evaluates the chunk on this thread unless another has begun it.
-    bool EvaluateHere(Buffer& buffer, std::size_t chunk)
+    static bool EvaluateHere(Shared& shared, Buffer& buffer, std::size_t chunk)
     {
         int notBegun = kNotBegun;
         if (!buffer.state[chunk].compare_exchange_strong(notBegun, kRunning, std::memory_order_acq_rel))
             return false;
-        evaluate_(buffer.batch, chunk, buffer.stop);
+        shared.evaluate(buffer.batch, chunk, buffer.stop);
         buffer.state[chunk].store(kDone, std::memory_order_release);
         return true;
     }
@@ -221,7 +218,8 @@ private:
                 if (buffer->phase != Phase::launched || buffer->order != order)
                     continue;
                 for (std::size_t c = 0; c < buffer->chunks; ++c) {
-                    if (buffer->state[c].load(std::memory_order_relaxed) == kNotBegun && EvaluateHere(*buffer, c))
+                    if (buffer->state[c].load(std::memory_order_relaxed) == kNotBegun &&
+                        EvaluateHere(*shared_, *buffer, c))
                         return true;
                 }
             }
@@ -230,8 +228,8 @@ private:
     }
 
     Produce produce_;
-    Evaluate evaluate_;
-    std::vector<std::unique_ptr<Buffer>> buffers_;
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::shared_ptr<Buffer>> buffers_;
     Buffer* current_ = nullptr;
     long produced_ = 0;
     long taken_ = 0;

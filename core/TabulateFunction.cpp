@@ -120,8 +120,8 @@ private:
         end_ = b_ + kTableEndSlack;
         pipeline_ = std::make_unique<TBatchPipeline<TableBatch>>(
             [this](TableBatch& batch) { return Produce(batch); },
-            [this](TableBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
-                Evaluate(batch, chunk, stop);
+            [chunkSize = chunk_](TableBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
+                Evaluate(batch, chunk, chunkSize, stop);
             });
     }
 
@@ -175,11 +175,12 @@ private:
     }
 
     // On a walk thread: f at one chunk's points in order, up to the first
-    // fault.
-    void Evaluate(TableBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) const
+    // fault. It may run after the walk has ended, so it uses only its
+    // arguments.
+    static void Evaluate(TableBatch& batch, std::size_t chunk, long chunkSize, const std::atomic<bool>& stop)
     {
-        const long begin = static_cast<long>(chunk) * chunk_;
-        const long end = std::min<long>(begin + chunk_, static_cast<long>(batch.slots.size()));
+        const long begin = static_cast<long>(chunk) * chunkSize;
+        const long end = std::min<long>(begin + chunkSize, static_cast<long>(batch.slots.size()));
         for (long j = begin; j < end; ++j) {
             if (stop.load(std::memory_order_relaxed))
                 return;
