@@ -159,7 +159,8 @@ public:
     ParallelValues(long double a, long double b, long double h, long double eps, const WalkSettings& settings)
         : b_(b), h_(h), eps_(eps), chunk_(settings.chunk),
           capacity_(settings.chunk * settings.chunksPerThread * settings.threads), x_(a),
-          pipeline_([this](ScanBatch& batch) { return Produce(batch); },
+          pipeline_(static_cast<std::size_t>(settings.chunksPerThread) * settings.threads,
+                    [this](ScanBatch& batch) { return Produce(batch); },
                     [chunkSize = chunk_, eps](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
                         Evaluate(batch, chunk, chunkSize, eps, stop);
                     })

@@ -85,8 +85,9 @@ public:
     // use nothing but its batch and what it holds itself.
     using Evaluate = std::function<void(Batch&, std::size_t chunk, const std::atomic<bool>& stop)>;
 
-    TBatchPipeline(Produce produce, Evaluate evaluate)
-        : produce_(std::move(produce)), shared_(std::make_shared<Shared>(std::move(evaluate)))
+    // maxChunks: the most chunks that produce ever returns.
+    TBatchPipeline(std::size_t maxChunks, Produce produce, Evaluate evaluate)
+        : maxChunks_(maxChunks), produce_(std::move(produce)), shared_(std::make_shared<Shared>(std::move(evaluate)))
     {
     }
     // Tells the chunks still running to stop; a thread still in one keeps
@@ -110,22 +111,22 @@ public:
         // The walk's next batch and the ones after it up to
         // kWalkBatchesAhead. A batch passed while a thread is still in one
         // of its chunks is left to it (that thread may be asleep); a new
-        // buffer takes its place, so at most threads + 2 are ever made.
+        // buffer takes its place, so at most threads + kWalkBatchesAhead are
+        // ever made.
         for (long ahead = produced_ - taken_; !done_ && ahead < kWalkBatchesAhead; ++ahead) {
-            std::shared_ptr<Buffer> free;
+            Buffer* free = nullptr;
             for (const auto& buffer : buffers_) {
-                if (buffer->phase == Phase::free ||
-                    (buffer->phase == Phase::passed && buffer.use_count() == 1)) {
-                    // Its last task has let go of it: what that task wrote
-                    // is seen before the batch is refilled.
-                    std::atomic_thread_fence(std::memory_order_acquire);
-                    free = buffer;
+                if (buffer->phase == Phase::free || (buffer->phase == Phase::passed && Close(*buffer))) {
+                    free = buffer.get();
                     break;
                 }
             }
-            if (!free)
-                free = buffers_.emplace_back(std::make_shared<Buffer>());
-            Launch(free);
+            if (!free) {
+                auto& made = buffers_.emplace_back(std::make_shared<Buffer>(maxChunks_));
+                free = made.get();
+                free->self = made;
+            }
+            Launch(*free);
         }
         current_ = nullptr;
         for (const auto& buffer : buffers_) {
@@ -156,44 +157,66 @@ private:
     enum class Phase { free, launched, passed };
     static constexpr int kNotBegun = 0, kRunning = 1, kDone = 2;
 
+    // A chunk is begun by whoever turns kNotBegun into kRunning; kClosed
+    // keeps a passed batch's chunks from being begun while it is refilled.
+    static constexpr int kClosed = 3;
+
     struct Buffer {
+        explicit Buffer(std::size_t maxChunks) : state(std::make_unique<std::atomic<int>[]>(maxChunks)), capacity(maxChunks)
+        {
+            for (std::size_t c = 0; c < capacity; ++c)
+                state[c].store(kClosed, std::memory_order_relaxed);
+        }
         Batch batch;
         std::unique_ptr<std::atomic<int>[]> state;
-        std::size_t capacity = 0;
+        std::size_t capacity;
         std::size_t chunks = 0;
         std::atomic<bool> stop{false};
         Phase phase = Phase::free;
         long order = 0;
+        std::weak_ptr<Buffer> self;
     };
     struct Shared {
         explicit Shared(Evaluate e) : evaluate(std::move(e)) {}
         Evaluate evaluate;
     };
 
-    void Launch(const std::shared_ptr<Buffer>& buffer)
+    // Closes a passed batch's chunks not begun; true when no thread is in
+    // any of them any more, so that the batch can be refilled.
+    static bool Close(Buffer& buffer)
     {
-        buffer->phase = Phase::free;
-        const std::size_t chunks = produce_(buffer->batch);
+        bool idle = true;
+        for (std::size_t c = 0; c < buffer.chunks; ++c) {
+            int notBegun = kNotBegun;
+            if (!buffer.state[c].compare_exchange_strong(notBegun, kClosed, std::memory_order_acq_rel) &&
+                notBegun == kRunning)
+                idle = false;
+        }
+        return idle;
+    }
+
+    // Fills the buffer with the walk's next batch and opens its chunks to the
+    // walk threads, with one task each. A task may meet a later batch of the
+    // same buffer; it then helps with that one.
+    void Launch(Buffer& buffer)
+    {
+        buffer.phase = Phase::free;
+        const std::size_t chunks = produce_(buffer.batch);
         if (chunks == 0) {
             done_ = true;
             return;
         }
-        if (chunks > buffer->capacity) {
-            buffer->state = std::make_unique<std::atomic<int>[]>(chunks);
-            buffer->capacity = chunks;
-        }
+        buffer.chunks = chunks;
+        buffer.stop = false;
+        buffer.phase = Phase::launched;
+        buffer.order = produced_++;
         for (std::size_t c = 0; c < chunks; ++c)
-            buffer->state[c].store(kNotBegun, std::memory_order_relaxed);
-        buffer->chunks = chunks;
-        buffer->stop = false;
-        buffer->phase = Phase::launched;
-        buffer->order = produced_++;
-        // Each task holds its batch and the evaluation, so the walk may end
-        // before a sleeping thread gets round to its chunk.
+            buffer.state[c].store(kNotBegun, std::memory_order_release);
+        const std::shared_ptr<Buffer> held = buffer.self.lock();
         for (std::size_t c = 0; c < chunks; ++c) {
-            RunOnWalkThreads([shared = shared_, buffer, c] {
-                if (!buffer->stop.load(std::memory_order_relaxed))
-                    EvaluateHere(*shared, *buffer, c);
+            RunOnWalkThreads([shared = shared_, held, c] {
+                if (!held->stop.load(std::memory_order_relaxed))
+                    EvaluateHere(*shared, *held, c);
             });
         }
     }
@@ -227,6 +250,7 @@ private:
         return false;
     }
 
+    const std::size_t maxChunks_;
     Produce produce_;
     std::shared_ptr<Shared> shared_;
     std::vector<std::shared_ptr<Buffer>> buffers_;

@@ -119,6 +119,7 @@ private:
         index_ = 1;
         end_ = b_ + kTableEndSlack;
         pipeline_ = std::make_unique<TBatchPipeline<TableBatch>>(
+            static_cast<std::size_t>(settings->chunksPerThread) * settings->threads,
             [this](TableBatch& batch) { return Produce(batch); },
             [chunkSize = chunk_](TableBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
                 Evaluate(batch, chunk, chunkSize, stop);
