@@ -19,9 +19,10 @@ namespace {
 // costs nothing to speak of, short enough that a stop is seen at once.
 constexpr long kChunk = 2048;
 constexpr int kChunksPerThread = 4;
-// Below this many steps a walk stays on the calling thread
-// (goldmin_bench BM_scanLength: on 2 cores the threads gain from some
-// 20000 centres on; see the figures there).
+// Below this many steps a walk stays on the calling thread: the start
+// texts' scan (11799 centres, some 2 ms) among them. goldmin_bench
+// BM_scanLength: on 2 cores the threads began to gain between 10000 and
+// 20000 centres on a machine at rest, and not below 20000 on a busy one.
 constexpr double kParallelFrom = 30000;
 
 int ThreadsOfTheMachine()
