@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/goldmin.ico")));
+    LoadQtTranslations();
     SetFloatingPointEnvironment();
     ReadDecimalSeparator();
     TForm1 form;

@@ -6,14 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include "DecimalSeparator.h"
 #include "Button.h"
+#include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
@@ -61,6 +64,25 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
     state.counters["lines"] = double(lines.size());
 }
 
+// The function table alone, into vectors: what the chart's points cost the
+// core.
+void BM_CoreTableOnlyStep0001(benchmark::State& state)
+{
+    std::vector<double> xs, ys;
+    for (auto _ : state) {
+        xs.clear();
+        ys.clear();
+        TabulateFunction(
+            0.2L, 12.0L, [] { return 0.0001L; },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.counters["points"] = double(xs.size());
+}
+
 void BM_PressStartTexts(benchmark::State& state) { Press(state, "0,1"); }
 void BM_CoreStartTexts(benchmark::State& state) { Core(state, 0.1L); }
 void BM_PressTableStep0001(benchmark::State& state) { Press(state, "0,0001"); }
@@ -71,12 +93,54 @@ void BM_CoreTableStep0001(benchmark::State& state) { Core(state, 0.0001L); }
 void BM_PressSearchStep1e6(benchmark::State& state) { Press(state, "0,1", "0,000001"); }
 void BM_CoreSearchStep1e6(benchmark::State& state) { Core(state, 0.1L, 0.000001L); }
 
-BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond);
+// The readout under the mouse over a chart of a million points: one mouse
+// move finds the line's point by bisection and redraws the readout's layer
+// alone; beside it, the full redraw that every move would cost otherwise.
+void FillMillionPoints(TChart& chart)
+{
+    QVector<double> xs, ys;
+    for (int i = 0; i < 1'000'000; ++i) {
+        xs.push_back(0.2 + i * 1.18e-5);
+        ys.push_back(std::sin(xs.back()) * 30);
+    }
+    chart.resize(849, 321);
+    chart.series()->setData(xs, ys, true);
+    chart.showAll();
+    chart.replot();
+}
+
+void BM_ReadoutMoveMillionPoints(benchmark::State& state)
+{
+    TChart chart;
+    FillMillionPoints(chart);
+    const QRect plot = chart.axisRect()->rect();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(plot.left() + 1 + (step++ * 37) % (plot.width() - 2), plot.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        benchmark::DoNotOptimize(chart.readoutText().size());
+    }
+    state.counters["shown"] = chart.readoutText().isEmpty() ? 0 : 1;
+}
+
+void BM_FullReplotMillionPoints(benchmark::State& state)
+{
+    TChart chart;
+    FillMillionPoints(chart);
+    for (auto _ : state)
+        chart.replot();
+}
+
+BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 }  // namespace
 

@@ -34,7 +34,7 @@ bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
 // previous centre only when the subtraction gives it.
 template <class Values>
 int Scan(long double a, long double b, long double h, long double eps, const LineSink& sink,
-         const Progress& progress, Values& values)
+         const Progress& progress, const MinimumSink& onMinimum, Values& values)
 {
     const char separator = DecimalSeparator();
     int k = 0;
@@ -56,6 +56,8 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
             if (fx < fRight) {
                 ++k;
                 const long double xmin = values.Minimum(i, xLeft, xRight, eps);
+                if (onMinimum)
+                    onMinimum(xmin);
                 sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
             }
         }
@@ -382,14 +384,14 @@ private:
 }  // namespace
 
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
-               const Progress& progress)
+               const Progress& progress, const MinimumSink& onMinimum)
 {
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
     if (const std::optional<WalkSettings> settings = ParallelWalkFor(ApproximateSteps(a, b, h))) {
         ParallelValues values(a, b, h, eps, *settings);
-        return Scan(a, b, h, eps, sink, progress, values);
+        return Scan(a, b, h, eps, sink, progress, onMinimum, values);
     }
     DirectValues values;
-    return Scan(a, b, h, eps, sink, progress, values);
+    return Scan(a, b, h, eps, sink, progress, onMinimum, values);
 }

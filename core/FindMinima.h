@@ -6,6 +6,8 @@
 
 // Takes one report line; appends it after the lines already there.
 using LineSink = std::function<void(const std::string& line)>;
+// Takes one minimum's xmin, just before its line goes to the line sink.
+using MinimumSink = std::function<void(long double xmin)>;
 
 // Scans [a, b] with step h for centres whose value of f is below both
 // neighbours, narrows each by golden-section search to eps and hands one
@@ -17,5 +19,7 @@ using LineSink = std::function<void(const std::string& line)>;
 // When given, progress is called after every kProgressInterval centres with
 // the share of [a, b] covered; whatever it throws ends the scan in the same
 // way (no no-minima line).
+// When given, onMinimum receives each minimum's xmin as a number, just before
+// its line goes to sink; whatever it throws ends the scan like an error.
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
-               const Progress& progress = {});
+               const Progress& progress = {}, const MinimumSink& onMinimum = {});

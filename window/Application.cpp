@@ -8,6 +8,9 @@
 #include <locale.h>
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "DecimalSeparator.h"
 
@@ -75,4 +78,18 @@ void ReadDecimalSeparator()
     std::setlocale(LC_NUMERIC, "C");
     SetDecimalSeparator(ReadRegionalDecimalSeparator());
     std::setlocale(LC_NUMERIC, "C");
+}
+
+bool LoadQtTranslations()
+{
+    // The window speaks Russian whatever the user's language, and so do the
+    // texts that Qt adds to it.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }

@@ -35,3 +35,9 @@ char ReadRegionalDecimalSeparator(const std::function<const char*(const char*)>&
 // environment) and takes the user's regional decimal separator into the
 // process-wide setting. Called at start and on each locale change.
 void ReadDecimalSeparator();
+
+// Installs Qt's own Russian translations (the texts of the fields' and the
+// list's menus, the file dialog), which Debian ships in
+// qt6-translations-l10n. False when they are not installed: the texts stay
+// English.
+bool LoadQtTranslations();

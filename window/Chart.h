@@ -1,8 +1,33 @@
 #pragma once
 // The chart of f: a title above the plot, a legend below it, one red line.
 // Zoom by dragging a rectangle with the left button or by the wheel, pan by
-// dragging with the right button, double click for the full view.
+// dragging with the right button, double click for the full view; a right
+// click without a drag opens the chart's menu.
+//
+// Beside the line the chart marks the reported minima (apart from the
+// series and out of the legend), shows x and f(x) of the line under the
+// mouse, and hands its picture and the minima on (file, clipboard).
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
 #include <qcustomplot.h>
+
+class QMenu;
+class QPlainTextEdit;
+
+// The share of the points' span left free on each side of the view, so that
+// neither the line nor a mark lies on the plot's frame.
+inline constexpr double kChartMargin = 0.04;
+
+// One reported minimum on the chart.
+struct TMinimumMark {
+    int number = 0;      // as in its report line
+    double x = 0, y = 0;  // xmin and f(xmin), rounded to doubles
+    QString xText, yText;  // as the report writes numbers
+    QCPItemTracer* dot = nullptr;
+    QCPItemText* label = nullptr;
+};
 
 class TChart : public QCustomPlot {
     Q_OBJECT
@@ -13,20 +38,85 @@ public:
     QCPGraph* series() const { return series_; }
     QCPTextElement* titleElement() const { return title_; }
 
-    // Scales the axes to the points and redraws when the window next
-    // handles its events.
+    // Empties the series; the marks go with it.
+    void clearSeries();
+    // The interval of the run: the x axis shows it while the series is empty.
+    void setInterval(long double a, long double b);
+    // Marks minimum `number` at (xmin, f(xmin)); a minimum whose f faults
+    // gets no mark.
+    void addMinimum(int number, long double xmin);
+    const QVector<TMinimumMark>& minima() const { return minima_; }
+
+    // The mark drawn highlighted: its number, 0 for none.
+    int highlightedMinimum() const { return highlighted_; }
+    void highlightMinimum(int number);
+
+    // Links the result list: while it has the focus, the minimum of the line
+    // with the caret is highlighted; the minima copied are its lines.
+    void linkList(QPlainTextEdit* list);
+    // The list's lines, each minimum's followed by a tab and f(xmin).
+    QString minimaText() const;
+
+    // The mark's tooltip text at a point of the widget; empty when no mark
+    // is near it.
+    QString minimumToolTipAt(const QPoint& pos) const;
+    // What the readout of the line under the mouse shows; empty when hidden.
+    QString readoutText() const;
+
+    // The chart's menu, open or not.
+    QMenu* contextMenu() const { return menu_; }
+    // Writes the chart's picture at its size: PDF for a name ending in .pdf,
+    // PNG otherwise. False when the file could not be written.
+    bool saveImage(const QString& fileName);
+
+    // Scales the axes to the points and the marks, with a margin, and
+    // redraws when the window next handles its events.
     void showAll();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    void createMenu();
+    void openMenu(const QPoint& pos);
+    void saveImageAs();
+    void copyImage();
+    void copyMinima();
+    // The mark that the list's line names, 0 for none.
+    int minimumOfLine(const QString& line) const;
+    void followList();
+    void updateReadout(const QPoint& pos);
+    void hideReadout();
+    void styleMark(TMinimumMark& mark, bool highlighted);
+    void clearMinima();
+
     QCPGraph* series_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QCPLayer* marksLayer_ = nullptr;
+    // The readout is redrawn alone on every mouse move.
+    QCPLayer* overlay_ = nullptr;
+    QCPItemTracer* tracer_ = nullptr;
+    QCPItemText* readout_ = nullptr;
+
+    QVector<TMinimumMark> minima_;
+    int highlighted_ = 0;
+    QPointer<QPlainTextEdit> list_;
+    bool haveInterval_ = false;
+    QCPRange interval_;
+
+    QMenu* menu_ = nullptr;
+    QAction* copyMinimaAction_ = nullptr;
+    QString saveFolder_;
+
     bool panning_ = false;
+    bool panMoved_ = false;
+    QPoint panOrigin_;
     QPoint panStart_;
     QCPRange panX_, panY_;
 };

@@ -263,6 +263,7 @@ void TForm1::createConnections()
     Edit3->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit3KeyPress(sender, key); });
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
+    Chart1->linkList(Memo1);
 }
 
 void TForm1::FormCreate(QObject*)
@@ -360,7 +361,11 @@ void TForm1::Button1Click(QObject*)
 
 void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, TRunProgress* progress)
 {
-    Series1->data()->clear();
+    Chart1->clearSeries();
+    Chart1->setInterval(a, b);
+    // However the run ends, the view shows what the chart then holds: the
+    // line and the marks, or the interval when the table made no point.
+    const AtScopeExit showWhatIsThere([this] { Chart1->showAll(); });
     // The points are collected and handed to the series at once, also when
     // the table fails part way, so that the series holds exactly the points
     // made before the failure.
@@ -403,7 +408,8 @@ void TForm1::tabulateAndScan(long double a, long double b, long double h, long d
     Memo1->clear();
     FindMinima(
         a, b, h, eps, [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); },
-        progress != nullptr ? progress->Scan() : Progress());
+        progress != nullptr ? progress->Scan() : Progress(),
+        [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -369,4 +369,53 @@ TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
         }
     }
 }
+
+TEST_F(MinimumScan, EachMinimumsNumberComesJustBeforeItsLine)
+{
+    // The xmin handed over is the number its line reports, given while the
+    // sink holds the lines before it; the no-minima line has none; an error
+    // thrown by the receiver ends the scan with the lines before it.
+    const struct {
+        const char* name;
+        long double a, b, h;
+        std::size_t minima;
+    } cases[] = {
+        {"the window's defaults", 0.2L, 12, 0.001L, 3},
+        {"minimum below a", 0.7L, 1, 0.01L, 1},
+        {"negative interval", -7, -5, 0.01L, 1},
+        {"no bracket", 1, 6, 0.01L, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines;
+        std::vector<long double> xmins;
+        std::vector<std::size_t> linesAtMinimum;
+        const int count = FindMinima(
+            c.a, c.b, c.h, 0.00001L, [&](const std::string& line) { lines.push_back(line); }, {},
+            [&](long double xmin) {
+                xmins.push_back(xmin);
+                linesAtMinimum.push_back(lines.size());
+            });
+        ASSERT_EQ(xmins.size(), c.minima);
+        EXPECT_EQ(count, static_cast<int>(c.minima));
+        EXPECT_EQ(lines, RunScan(ScanWithoutProgress, c.a, c.b, c.h, 0.00001L).lines);
+        for (std::size_t i = 0; i < xmins.size(); ++i) {
+            EXPECT_EQ(linesAtMinimum[i], i);
+            EXPECT_EQ(lines[i], std::to_string(i + 1) + "-й минимум= " + FormatReportNumber(xmins[i], ','));
+            EXPECT_GE(xmins[i], c.a - c.h);
+            EXPECT_LE(xmins[i], c.b);
+        }
+    }
+
+    Lines beforeStop;
+    int received = 0;
+    EXPECT_THROW(FindMinima(
+                     0.2L, 12, 0.001L, 0.00001L, [&](const std::string& line) { beforeStop.push_back(line); }, {},
+                     [&](long double) {
+                         if (++received == 2)
+                             throw EAbort();
+                     }),
+                 EAbort);
+    EXPECT_EQ(beforeStop, (Lines{"1-й минимум= 0,6997044"}));
+}
 }  // namespace

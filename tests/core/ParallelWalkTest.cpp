@@ -40,6 +40,7 @@ public:
 // ended.
 struct Received {
     Lines lines;
+    std::vector<std::string> minima;  // each xmin handed to the minimum sink, in hex
     std::vector<std::string> points;  // x and y as their bits, in hex
     std::vector<double> shares;
     long result = -1;
@@ -104,6 +105,7 @@ long PlainScan(long double a, long double b, long double h, long double eps, Rec
             ++k;
             long double xmin;
             GoldenSection(f, Checked(x - h), Checked(x + h), eps, xmin);
+            received.minima.push_back(Hex(xmin));
             received.lines.push_back(std::to_string(k) + "-й минимум= " + FormatReportNumber(xmin, DecimalSeparator()));
         }
         const long double next = Checked(x + h);
@@ -125,7 +127,8 @@ long PlainScan(long double a, long double b, long double h, long double eps, Rec
 long ScanOnThreads(long double a, long double b, long double h, long double eps, Received& received, long stopAt)
 {
     return FindMinima(
-        a, b, h, eps, [&](const std::string& line) { received.lines.push_back(line); }, Noting(received, stopAt));
+        a, b, h, eps, [&](const std::string& line) { received.lines.push_back(line); }, Noting(received, stopAt),
+        [&](long double xmin) { received.minima.push_back(Hex(xmin)); });
 }
 
 // A step source whose n-th step is step·(1 + (n mod 5)/64) (step itself

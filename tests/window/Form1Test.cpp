@@ -327,8 +327,9 @@ TEST_F(Form1Test, ChartPansWithTheRightButtonAndDoubleClickShowsAll)
     EXPECT_NEAR(chart->xAxis->range().size(), 2, 1e-9);
 
     QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, from);
-    EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, 0.2);
-    EXPECT_NEAR(chart->xAxis->range().upper, 12, 1e-12);
+    // [0.2, 12] with the view's margin on each side.
+    EXPECT_NEAR(chart->xAxis->range().lower, 0.2 - kChartMargin * 11.8, 1e-12);
+    EXPECT_NEAR(chart->xAxis->range().upper, 12 + kChartMargin * 11.8, 1e-12);
 }
 
 TEST_F(Form1Test, TabOrderSkipsTheChartAndWrapsAround)
@@ -511,7 +512,7 @@ TEST_F(Form1Test, StartTextsGiveTheGraphAndThreeMinima)
     EXPECT_EQ(points, TablePoints(QStringLiteral("0,2"), QStringLiteral("12"), QStringLiteral("0,1")));
     EXPECT_EQ(MemoLines(*form), (QStringList{Text("1-й минимум= 0,6997044"), Text("2-й минимум= 6,2464850"),
                                              Text("3-й минимум= 10,8767000")}));
-    EXPECT_DOUBLE_EQ(form->Chart1->xAxis->range().lower, 0.2);
+    EXPECT_NEAR(form->Chart1->xAxis->range().lower, 0.2 - kChartMargin * 11.8, 1e-12);
 }
 
 TEST_F(Form1Test, MemoTakesTypingAndTheNextRunEmptiesIt)

@@ -1,0 +1,729 @@
+// The chart as a tool: the minima marked on it and linked to the list, the
+// readout under the mouse, the view's margin, the chart's menu, and Qt's own
+// texts in Russian. Driven through real mouse and key events on the real
+// window; message boxes and dialogs are read from the real modal windows,
+// and a watchdog fails the test that leaves one nobody expected.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolTip>
+
+#include "Application.h"
+#include "Button.h"
+#include "Chart.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "Errors.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "Objective.h"
+#include "ReportNumber.h"
+#include "StrToFloat.h"
+#include "Unit1.h"
+
+namespace {
+
+// ---- Modal windows ---------------------------------------------------------
+// A reduced copy of the watchdog of Form1Test.cpp.
+
+bool translationsLoaded = false;
+
+struct Box {
+    QString text;
+    QStringList buttons;
+};
+
+bool catching = false;
+std::vector<Box> caught;
+// What a test does with a progress dialog or a file dialog, each time the
+// watchdog finds one open; when empty, such a dialog is stray.
+std::function<void(QProgressDialog*)> onProgress;
+std::function<void(QFileDialog*)> onFileDialog;
+
+// Runs every 10 ms, also inside the nested loop of a modal window.
+void Watchdog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible())
+        return;
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        if (onProgress) {
+            onProgress(progress);
+        } else {
+            ADD_FAILURE() << "stray progress dialog";
+            progress->cancel();
+        }
+        return;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (onFileDialog) {
+            // Once per dialog: the handler acts on it with real events.
+            auto handler = std::move(onFileDialog);
+            onFileDialog = nullptr;
+            handler(dialog);
+        } else {
+            ADD_FAILURE() << "stray file dialog";
+            dialog->reject();
+        }
+        return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr)
+        return;
+    Box seen{box->text(), {}};
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    if (catching) {
+        caught.push_back(seen);
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        ADD_FAILURE() << "stray modal box: " << seen.text.toStdString();
+        box->done(0);
+    }
+}
+
+// The boxes that open while action runs, each closed by Enter.
+std::vector<Box> BoxesDuring(const std::function<void()>& action)
+{
+    caught.clear();
+    catching = true;
+    action();
+    catching = false;
+    return caught;
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Report(long double value) { return QString::fromStdString(FormatReportNumber(value, DecimalSeparator())); }
+
+// The minima that the scan reports for these texts: xmin and f(xmin) as the
+// core computes them.
+struct Minimum {
+    long double x, fx;
+};
+
+std::vector<Minimum> ScanMinima(const char* a, const char* b, const char* h, const char* eps)
+{
+    std::vector<Minimum> minima;
+    const char separator = DecimalSeparator();
+    try {
+        FindMinima(
+            StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator), StrToFloat(eps, separator),
+            [](const std::string&) {}, {}, [&](long double xmin) { minima.push_back({xmin, f(xmin)}); });
+    } catch (const Exception&) {
+    }
+    return minima;
+}
+
+QStringList MemoLines(const TForm1& form)
+{
+    const QString text = form.Memo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+// The marks stand for exactly the minima's lines that the list holds: the
+// same numbers, in order, with the same x texts.
+void ExpectMarksOfTheList(const TForm1& form)
+{
+    const QRegularExpression minimumLine(Text("^(\\d+)-й минимум= (\\S+)$"));
+    QStringList fromLines, fromMarks;
+    for (const QString& line : MemoLines(form))
+        if (const auto match = minimumLine.match(line); match.hasMatch())
+            fromLines << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+    for (const TMinimumMark& mark : form.Chart1->minima())
+        fromMarks << QString::number(mark.number) + QLatin1Char(' ') + mark.xText;
+    EXPECT_EQ(fromMarks, fromLines);
+}
+
+// A mouse move through the window system, as the user's mouse makes it.
+void MoveMouse(QWidget* widget, const QPoint& pos) { QTest::mouseMove(widget, pos); }
+
+// The fault flags (invalid, division by zero, overflow) of the x87 status
+// word, where the core's computations leave them.
+unsigned X87FaultFlags()
+{
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=am"(status)::"memory");
+    return status & (kFpuInvalid | kFpuZeroDivide | kFpuOverflow);
+}
+
+QPoint MarkPixel(const TChart& chart, int index)
+{
+    return chart.minima()[index].dot->position->pixelPosition().toPoint();
+}
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(',');
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        chart = form->Chart1;
+    }
+
+    void TearDown() override
+    {
+        onProgress = nullptr;
+        onFileDialog = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        form.reset();
+    }
+
+    void setTexts(const std::vector<const char*>& texts)
+    {
+        TEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+        for (size_t i = 0; i < texts.size() && i < 5; ++i)
+            if (texts[i] != nullptr)
+                edits[i]->setText(Text(texts[i]));
+    }
+
+    // A press of Button1 by the mouse; the boxes it shows. The chart is
+    // drawn afterwards, as the window does once the handler has returned.
+    std::vector<Box> press()
+    {
+        auto boxes = BoxesDuring([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+        chart->replot();
+        return boxes;
+    }
+
+    // A right click without a drag on the chart: its menu, open.
+    QMenu* openMenu(const QPoint& at)
+    {
+        QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, at);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Clicks the menu's entry with this text.
+    void choose(QMenu* menu, const char* text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == Text(text)) {
+                ASSERT_TRUE(action->isEnabled()) << text;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        FAIL() << "no menu entry " << text;
+    }
+
+    std::unique_ptr<TForm1> form;
+    TChart* chart = nullptr;
+};
+
+// ---- The minima on the chart ---------------------------------------------------
+
+TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
+{
+    // Action: press with the start texts.  Expected: three marks, 1 to 3,
+    // at (xmin, f(xmin)) rounded to doubles, labelled with their numbers, in
+    // a colour that is not the line's red; the series and the legend as
+    // before; the view holds the line and the marks inside its frame.
+    ASSERT_TRUE(press().empty());
+    const auto expected = ScanMinima("0,2", "12", "0,001", "0,00001");
+    ASSERT_EQ(expected.size(), 3u);
+    const auto& marks = chart->minima();
+    ASSERT_EQ(marks.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(marks[i].number, i + 1);
+        EXPECT_EQ(marks[i].x, static_cast<double>(expected[i].x));
+        EXPECT_EQ(marks[i].y, static_cast<double>(expected[i].fx));
+        EXPECT_EQ(marks[i].xText, Report(expected[i].x));
+        EXPECT_EQ(marks[i].yText, Report(expected[i].fx));
+        EXPECT_EQ(marks[i].label->text(), QString::number(i + 1));
+        EXPECT_TRUE(marks[i].dot->visible());
+        EXPECT_NE(marks[i].dot->brush().color(), QColor(Qt::red));
+        EXPECT_NE(marks[i].dot->pen().color(), QColor(Qt::red));
+        // Drawn at the point, its number beside it.
+        EXPECT_EQ(marks[i].dot->position->coords(), QPointF(marks[i].x, marks[i].y));
+        const QPointF label = marks[i].label->position->pixelPosition();
+        EXPECT_NEAR(label.x(), marks[i].dot->position->pixelPosition().x(), 12);
+        EXPECT_NEAR(label.y(), marks[i].dot->position->pixelPosition().y(), 12);
+    }
+    ExpectMarksOfTheList(*form);
+    EXPECT_EQ(chart->graphCount(), 1);
+    EXPECT_EQ(chart->plottableCount(), 1);
+    EXPECT_EQ(chart->legend->itemCount(), 1);
+    EXPECT_EQ(form->Series1->dataCount(), 119);
+
+    // Every point and mark lies inside the view, away from its frame.
+    const QCPRange xs = chart->xAxis->range(), ys = chart->yAxis->range();
+    const double xGap = 0.02 * xs.size(), yGap = 0.02 * ys.size();
+    for (auto it = form->Series1->data()->constBegin(); it != form->Series1->data()->constEnd(); ++it) {
+        ASSERT_GT(it->key, xs.lower + xGap);
+        ASSERT_LT(it->key, xs.upper - xGap);
+        ASSERT_GT(it->value, ys.lower + yGap);
+        ASSERT_LT(it->value, ys.upper - yGap);
+    }
+    for (const TMinimumMark& mark : marks) {
+        EXPECT_GT(mark.y, ys.lower + yGap);
+        EXPECT_LT(mark.y, ys.upper - yGap);
+    }
+    // No more than a small margin.
+    EXPECT_NEAR(xs.lower, 0.2 - kChartMargin * 11.8, 1e-9);
+    EXPECT_NEAR(xs.upper, 12 + kChartMargin * 11.8, 1e-9);
+}
+
+struct MarksRow {
+    const char* situation;
+    std::vector<const char*> texts;  // Edit1..Edit5, nullptr keeps the start text
+    int boxes;                       // boxes shown by the press
+    int marks;                       // marks afterwards
+    // The table failed: the list keeps the lines of the run before, whose
+    // marks went with the series.
+    bool tableFailed = false;
+};
+
+TEST_F(ChartTest, MarksAreTheMinimaOfTheListAfterEveryKindOfEnd)
+{
+    // State: a run with the start texts done (three marks).  Action: a press
+    // that ends as the row says.  Expected: exactly the marks of the lines
+    // the list holds; none once the series was emptied, even where the list
+    // keeps the lines of the run before; after a table that failed at a the
+    // x axis shows [a, b] with the margin.
+    const MarksRow rows[] = {
+        {"a run on another interval", {"-7", "-5", "0,01"}, 0, 1},
+        {"a minimum below a", {"0,7", "1", "0,01"}, 0, 1},
+        {"no minimum", {"1", "6", "0,01"}, 0, 0},
+        {"the scan fails after its first minimum", {"-7", "1", "0,5", nullptr, "0,3"}, 1, 1},
+        {"the scan fails at its first centre", {"0,001", nullptr, "0,001"}, 1, 0},
+        {"the table fails at a", {"0", "1"}, 1, 0, true},
+        {"the table fails at x = 0", {"-1", "1", nullptr, nullptr, "0,5"}, 1, 0, true},
+        {"Edit5 does not convert: one point", {nullptr, nullptr, nullptr, nullptr, "1,2,3"}, 1, 0, true},
+        {"a refused step changes nothing", {nullptr, nullptr, "0"}, 1, 3},
+    };
+    for (const MarksRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        setTexts({"0,2", "12", "0,001", "0,00001", "0,1"});
+        ASSERT_TRUE(press().empty());
+        ASSERT_EQ(chart->minima().size(), 3);
+
+        setTexts(row.texts);
+        EXPECT_EQ(press().size(), static_cast<size_t>(row.boxes));
+        EXPECT_EQ(chart->minima().size(), row.marks);
+        if (row.tableFailed) {
+            EXPECT_EQ(MemoLines(*form).size(), 3);
+        } else {
+            ExpectMarksOfTheList(*form);
+        }
+        if (form->Series1->dataCount() == 0) {
+            EXPECT_NEAR(chart->xAxis->range().lower, 0 - kChartMargin, 1e-12);
+            EXPECT_NEAR(chart->xAxis->range().upper, 1 + kChartMargin, 1e-12);
+        }
+        // Marks that are gone are gone from the plot too.
+        EXPECT_EQ(chart->itemCount(), 2 + 2 * chart->minima().size());  // the readout's two, two per mark
+    }
+}
+
+TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
+{
+    // State: a long run (118 million centres) showing its progress.  Action:
+    // Cancel clicked once the list shows a line.  Expected: the marks of
+    // exactly the lines the list holds, the first among them.
+    setTexts({nullptr, nullptr, "0,0000001"});
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (cancelled || MemoLines(*form).isEmpty())
+            return;
+        cancelled = true;
+        auto* button = dialog->findChild<QPushButton*>();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(dialog, button->rect().center()));
+    };
+    const auto boxes = press();
+    onProgress = nullptr;
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_FALSE(chart->minima().isEmpty());
+    EXPECT_TRUE(chart->minima()[0].xText.startsWith(Text("0,69970"))) << chart->minima()[0].xText.toStdString();
+    ExpectMarksOfTheList(*form);
+}
+
+TEST_F(ChartTest, AMinimumWhoseValueFaultsGetsNoMark)
+{
+    // Action: marks given straight for an x where f divides by zero and for
+    // one where it overflows.  Expected: no mark for them, the numbering
+    // of the others kept; no fault flag left behind.
+    chart->addMinimum(1, 0.5L);
+    chart->addMinimum(2, 0.0L);
+    chart->addMinimum(3, 20000.0L);
+    chart->addMinimum(4, 6.25L);
+    ASSERT_EQ(chart->minima().size(), 2);
+    EXPECT_EQ(chart->minima()[0].number, 1);
+    EXPECT_EQ(chart->minima()[1].number, 4);
+    EXPECT_EQ(X87FaultFlags(), 0u);
+}
+
+// ---- The list and the chart ---------------------------------------------------
+
+TEST_F(ChartTest, TheCaretsLineHighlightsItsMark)
+{
+    // State: a run with the start texts done.  Action: click on line 2 of
+    // the list, go down, type into the line, undo the typing, leave the
+    // list.  Expected: mark 2, then 3 highlighted; none while the line does
+    // not read as a minimum's line, 3 again once it does; none once the list
+    // has lost the focus.
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(chart->highlightedMinimum(), 0);  // a run highlights nothing by itself
+    QPlainTextEdit* memo = form->Memo1;
+    const QTextBlock line2 = memo->document()->findBlockByNumber(1);
+    QTextCursor at(line2);
+    at.movePosition(QTextCursor::EndOfBlock);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->cursorRect(at).center());
+    ASSERT_TRUE(memo->hasFocus());
+    QTest::qWait(0);
+    EXPECT_EQ(chart->highlightedMinimum(), 2);
+    // Drawn apart from the others.
+    EXPECT_NE(chart->minima()[1].dot->brush().color(), chart->minima()[0].dot->brush().color());
+    EXPECT_GT(chart->minima()[1].dot->size(), chart->minima()[0].dot->size());
+
+    QTest::keyClick(memo, Qt::Key_Down);
+    EXPECT_EQ(chart->highlightedMinimum(), 3);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, QStringLiteral("5"));
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(chart->highlightedMinimum(), 3);
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_Delete);  // "-й минимум= …" without its number
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+    QTest::keyClicks(memo, QStringLiteral("2"));  // line 3 now claims to be minimum 2
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+    QTest::keyClick(memo, Qt::Key_Up);
+    EXPECT_EQ(chart->highlightedMinimum(), 2);
+    QTest::keyClick(memo, Qt::Key_Return);  // the line broken in two
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+
+    form->Edit1->setFocus();
+    QTest::qWait(0);
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+}
+
+TEST_F(ChartTest, HoveringAMarkShowsItsTooltip)
+{
+    // State: a run with the start texts done.  Action: rest the mouse on
+    // mark 2, then on an empty part of the plot.  Expected: the mark's
+    // number, x and f(x) as the report writes numbers; elsewhere the hint
+    // that names the gestures.
+    ASSERT_TRUE(press().empty());
+    const TMinimumMark mark = chart->minima()[1];
+    MoveMouse(chart, MarkPixel(*chart, 1) + QPoint(2, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
+    EXPECT_EQ(QToolTip::text(), Text("Минимум 2\nx = ") + mark.xText + Text("\nf(x) = ") + mark.yText);
+    EXPECT_EQ(mark.xText, Text("6,2464850"));
+
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000));
+    const QPoint empty(chart->axisRect()->left() + 20, chart->axisRect()->bottom() - 20);
+    ASSERT_TRUE(chart->minimumToolTipAt(empty).isEmpty());
+    MoveMouse(chart, empty);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
+    for (const char* gesture : {"левой кнопкой", "колесо", "правой кнопкой", "Двойной щелчок", "меню"})
+        EXPECT_TRUE(QToolTip::text().contains(Text(gesture))) << gesture;
+    QToolTip::hideText();
+}
+
+TEST_F(ChartTest, TheMinimaCopiedAreTheListsLinesWithTheirValues)
+{
+    // State: a run with the start texts done, the list's first line edited.
+    // Action: the menu's "Копировать минимумы".  Expected: the list's lines,
+    // tab-separated from f(xmin) where a line is still a minimum's line.
+    ASSERT_TRUE(press().empty());
+    QTextCursor first(form->Memo1->document()->firstBlock());
+    first.insertText(QStringLiteral("x"));
+    QMenu* menu = openMenu(chart->axisRect()->center());
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Копировать минимумы");
+    const auto marks = chart->minima();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText +
+                  Text("\n3-й минимум= 10,8767000\t") + marks[2].yText + Text("\n"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// ---- Values under the mouse ------------------------------------------------------
+
+TEST_F(ChartTest, TheReadoutShowsTheLineAtTheMouse)
+{
+    // State: an empty chart, then a run with table step 0,001.  Action: move
+    // the mouse over the plot, beside the line, and out.  Expected: nothing
+    // while the chart is empty; x at the mouse and the line's f there, with
+    // the separator, close to f itself; nothing beside the line or outside.
+    const QPoint centre = chart->axisRect()->center();
+    MoveMouse(chart, centre);
+    EXPECT_TRUE(chart->readoutText().isEmpty());
+
+    setTexts({nullptr, nullptr, nullptr, nullptr, "0,001"});
+    ASSERT_TRUE(press().empty());
+    for (const int dx : {-300, -37, 0, 121, 350}) {
+        SCOPED_TRACE(dx);
+        const QPoint at = centre + QPoint(dx, 0);
+        MoveMouse(chart, at);
+        const double x = chart->xAxis->pixelToCoord(at.x());
+        const auto data = form->Series1->data();
+        const auto right = data->findBegin(x, false);
+        ASSERT_NE(right, data->constBegin());
+        ASSERT_NE(right, data->constEnd());
+        const auto left = right - 1;
+        const double y = left->value + (x - left->key) / (right->key - left->key) * (right->value - left->value);
+        EXPECT_EQ(chart->readoutText(), Text("x = ") + Report(x) + Text("   f(x) = ") + Report(y));
+        EXPECT_NEAR(y, static_cast<double>(f(x)), 1e-3);
+        EXPECT_TRUE(chart->readoutText().contains(QLatin1Char(',')));
+    }
+    // Left of a = 0.2, in the margin: beside the line.
+    MoveMouse(chart, QPoint(static_cast<int>(chart->xAxis->coordToPixel(0.1)), centre.y()));
+    EXPECT_TRUE(chart->readoutText().isEmpty());
+    MoveMouse(chart, centre);
+    EXPECT_FALSE(chart->readoutText().isEmpty());
+    MoveMouse(form->Button1, QPoint(5, 5));
+    EXPECT_TRUE(chart->readoutText().isEmpty());
+}
+
+// ---- Gestures and the menu ---------------------------------------------------------
+
+TEST_F(ChartTest, ARightDragPansAndOpensNoMenu)
+{
+    // State: the graph of a run.  Action: drag with the right button, then
+    // a right click.  Expected: the drag moves the view and opens nothing;
+    // the click opens the menu and moves nothing.
+    ASSERT_TRUE(press().empty());
+    const QPoint from = chart->axisRect()->center();
+    const QCPRange before = chart->xAxis->range();
+    QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(80, 0), chart->mapToGlobal(from + QPoint(80, 0)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, from + QPoint(80, 0));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_LT(chart->xAxis->range().lower, before.lower);
+    EXPECT_NEAR(chart->xAxis->range().size(), before.size(), 1e-9);
+
+    const QCPRange panned = chart->xAxis->range();
+    QMenu* menu = openMenu(from);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, chart->contextMenu());
+    EXPECT_EQ(chart->xAxis->range(), panned);
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    EXPECT_EQ(entries, (QStringList{Text("Сохранить изображение…"), Text("Копировать изображение"),
+                                    Text("Копировать минимумы"), Text("Показать весь график")}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ChartTest, TheMenuShowsTheWholeGraphAndCopiesThePicture)
+{
+    // State: the graph of a run, zoomed in.  Action: "Показать весь
+    // график", then "Копировать изображение".  Expected: the view of a
+    // double click again; a picture of the chart's size on the clipboard.
+    ASSERT_TRUE(press().empty());
+    const QCPRange whole = chart->xAxis->range();
+    chart->xAxis->setRange(4, 5);
+    chart->replot();
+    choose(openMenu(chart->axisRect()->center()), "Показать весь график");
+    EXPECT_EQ(chart->xAxis->range(), whole);
+
+    QApplication::clipboard()->clear();
+    choose(openMenu(chart->axisRect()->center()), "Копировать изображение");
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), chart->size() * chart->devicePixelRatio());
+    // The red line is in the picture.
+    bool red = false;
+    for (int y = 0; y < copied.height() && !red; ++y)
+        for (int x = 0; x < copied.width() && !red; ++x)
+            red = copied.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_TRUE(red);
+}
+
+// The page size that a PDF file gives, in points.
+QSizeF PdfPageSize(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString content = QString::fromLatin1(file.readAll());
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[\\s*0 0 ([\\d.]+) ([\\d.]+)\\s*\\]"));
+    const auto match = mediaBox.match(content);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
+
+TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
+{
+    // State: the graph of a run.  Action: "Сохранить изображение…"; in the
+    // file dialog, the name it proposes; then a name typed in, as PNG, and
+    // again with the PDF format chosen.  Expected: the proposed name; the
+    // files exist and have the chart's size.
+    ASSERT_TRUE(press().empty());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        bool choosePdf;
+        const char* proposedAfterChoice;
+    } cases[] = {
+        {"chart.png", false, "График f(x).png"},
+        {"chart", true, "График f(x).pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString proposed, proposedAfterChoice, acceptText;
+        bool seen = false;
+        onFileDialog = [&](QFileDialog* dialog) {
+            seen = true;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (name == nullptr || types == nullptr || buttons == nullptr) {
+                ADD_FAILURE() << "not Qt's own file dialog";
+                dialog->reject();
+                return;
+            }
+            proposed = name->text();
+            if (c.choosePdf) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            proposedAfterChoice = name->text();
+            name->setFocus();
+            name->selectAll();
+            // The user goes to the folder, then types the name.
+            dialog->setDirectory(folder.path());
+            QTest::keyClicks(name, QString::fromUtf8(c.name));
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            if (save == nullptr) {
+                ADD_FAILURE() << "no save button";
+                dialog->reject();
+                return;
+            }
+            acceptText = save->text();
+            QTest::mouseClick(save, Qt::LeftButton);
+        };
+        choose(openMenu(chart->axisRect()->center()), "Сохранить изображение…");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 20000));
+        EXPECT_EQ(proposed, Text("График f(x).png"));
+        EXPECT_EQ(proposedAfterChoice, Text(c.proposedAfterChoice));
+        if (translationsLoaded) {
+            EXPECT_NE(acceptText, QStringLiteral("&Save"));
+            EXPECT_TRUE(acceptText.contains(QRegularExpression(Text("[а-яА-Я]")))) << acceptText.toStdString();
+        }
+    }
+    const QImage png(folder.filePath(QStringLiteral("chart.png")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), chart->size());
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+    const QSizeF page = PdfPageSize(pdf);
+    EXPECT_NEAR(page.width(), chart->width(), 1);
+    EXPECT_NEAR(page.height(), chart->height(), 1);
+}
+
+// ---- Qt's own texts ---------------------------------------------------------------
+
+// The entries of the context menu that a right click opens on widget.
+QStringList ContextMenuEntries(QWidget* widget)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr)
+        return {};
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    QTest::keyClick(menu, Qt::Key_Escape);
+    return entries;
+}
+
+TEST_F(ChartTest, QtsOwnTextsAreRussianAndTheMessageBoxKeepsOk)
+{
+    // State: Qt's Russian translations loaded (skipped when they are not
+    // installed).  Action: the context menu of a field and of the list; a
+    // refused key.  Expected: Russian entries, no English one; the program
+    // message box still has its single "OK".
+    if (!translationsLoaded)
+        GTEST_SKIP() << "Qt's Russian translations (qt6-translations-l10n) are not installed";
+    const QRegularExpression cyrillic(Text("[а-яА-Я]"));
+    for (QWidget* widget : {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Memo1->viewport())}) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        const QStringList entries = ContextMenuEntries(widget);
+        ASSERT_GE(entries.size(), 5);
+        for (const QString& entry : entries)
+            EXPECT_TRUE(entry.contains(cyrillic)) << entry.toStdString();
+        for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+            EXPECT_FALSE(entries.contains(QString::fromLatin1(english))) << english;
+    }
+    form->Edit1->setFocus();
+    const auto boxes = BoxesDuring([&] { QTest::keyClick(form->Edit1, Qt::Key_X); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+}
+
+}  // namespace
+
+QtMessageHandler previousHandler = nullptr;
+
+void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform warns about what it cannot do for every window.
+    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char** argv)
+{
+    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    translationsLoaded = LoadQtTranslations();
+    SetFloatingPointEnvironment();
+    ::testing::InitGoogleTest(&argc, argv);
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
+    watchdog.start(10);
+    return RUN_ALL_TESTS();
+}
