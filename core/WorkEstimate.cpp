@@ -33,14 +33,17 @@ double MeasureEvaluation()
     return best;
 }
 
-// About (b - a)/step + 1, the number of steps of a walk over [a, b].
-double Steps(long double a, long double b, long double step)
+// The time of a walk of `steps` steps, each costing `evaluations`, of which
+// `onCallingThread` stay on the calling thread when the walk goes to the walk
+// threads: the calling thread takes part in evaluating f as well, so the walk
+// takes the larger of its own part and an even share of the whole.
+double WalkSeconds(double steps, double evaluations, double onCallingThread, const WalkSettings& walk,
+                   double secondsPerEvaluation)
 {
-    // Halves, so that b - a cannot overflow.
-    const long double count = (b / 2 - a / 2) / step * 2 + 1;
-    if (!(count <= std::numeric_limits<double>::max()))
-        return std::numeric_limits<double>::infinity();
-    return static_cast<double>(count);
+    double perStep = evaluations;
+    if (walk.threads > 1 && steps >= walk.parallelFrom)
+        perStep = std::max(onCallingThread, evaluations / walk.threads);
+    return steps * perStep * secondsPerEvaluation;
 }
 }  // namespace
 
@@ -61,11 +64,13 @@ double SecondsPerEvaluation()
 }
 
 WorkEstimate EstimateWork(long double a, long double b, long double h, long double tableStep,
-                          double secondsPerEvaluation) noexcept
+                          double secondsPerEvaluation, const WalkSettings& walk) noexcept
 {
     const TKeptFloatingPointFlags keptFlags;
     WorkEstimate work;
-    work.tableSeconds = Steps(a, b, tableStep) * kEvaluationsPerPoint * secondsPerEvaluation;
-    work.scanSeconds = Steps(a, b, h) * kEvaluationsPerCentre * secondsPerEvaluation;
+    work.tableSeconds = WalkSeconds(ApproximateSteps(a, b, tableStep), kEvaluationsPerPoint,
+                                    kPointEvaluationsOnCallingThread, walk, secondsPerEvaluation);
+    work.scanSeconds = WalkSeconds(ApproximateSteps(a, b, h), kEvaluationsPerCentre, kCentreEvaluationsOnCallingThread,
+                                   walk, secondsPerEvaluation);
     return work;
 }

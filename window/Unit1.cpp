@@ -366,7 +366,7 @@ void TForm1::Button1Click(QObject*)
     {
         std::optional<WorkEstimate> longWork;
         if (tableStep) {
-            const WorkEstimate work = EstimateWork(a, b, h, *tableStep, SecondsPerEvaluation());
+            const WorkEstimate work = EstimateWork(a, b, h, *tableStep, SecondsPerEvaluation(), CurrentWalkSettings());
             if (work.Seconds() > kProgressAfterSeconds)
                 longWork = work;
         }

@@ -38,6 +38,38 @@ TEST(WorkEstimate, PointsAndCentresAtTheirCost)
     }
 }
 
+TEST(WorkEstimate, WalksOnSeveralThreadsShareTheirEvaluations)
+{
+    // With one second per evaluation: a walk long enough for the threads
+    // takes its share of the evaluations, but never less than the part that
+    // stays on the calling thread; a shorter one, and every walk on one
+    // thread, takes them all.
+    const WalkSettings four{4, 1000, 2048, 4};
+    const WalkSettings two{2, 1000, 2048, 4};
+    const WalkSettings one{1, 1000, 2048, 4};
+    const struct {
+        const char* name;
+        long double a, b, h, tableStep;
+        WalkSettings walk;
+        double table, scan;
+    } cases[] = {
+        {"both long, 2 threads", 0, 1, 1e-6L, 1e-5L, two, 100001 * kEvaluationsPerPoint / 2,
+         1000001 * kEvaluationsPerCentre / 2},
+        {"both long, 4 threads: the calling thread's part of a point", 0, 1, 1e-6L, 1e-5L, four,
+         100001 * kPointEvaluationsOnCallingThread, 1000001 * kEvaluationsPerCentre / 4},
+        {"both long, 1 thread", 0, 1, 1e-6L, 1e-5L, one, 100001 * kEvaluationsPerPoint,
+         1000001 * kEvaluationsPerCentre},
+        {"a short table stays on the calling thread", 0, 1, 1e-6L, 0.01L, four, 101 * kEvaluationsPerPoint,
+         1000001 * kEvaluationsPerCentre / 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkEstimate work = EstimateWork(c.a, c.b, c.h, c.tableStep, 1, c.walk);
+        EXPECT_NEAR(work.tableSeconds, c.table, 1e-6 * c.table);
+        EXPECT_NEAR(work.scanSeconds, c.scan, 1e-6 * c.scan);
+    }
+}
+
 TEST(WorkEstimate, CountsBeyondTheDoublesAreInfiniteAndRaiseNothing)
 {
     SetFloatingPointEnvironment();
