@@ -4,10 +4,13 @@
 // operation, at most 2% more. On a busy machine run with
 // --benchmark_repetitions=5 and compare the _min figures.
 
+#include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "Objective.h"
+#include "ParallelWalk.h"
 #include "Progress.h"
+#include "TabulateFunction.h"
 #include "WorkCount.h"
 
 #include <benchmark/benchmark.h>
@@ -180,6 +183,101 @@ void BM_countRunWork(benchmark::State& state, long double h, long double tableSt
 }
 BENCHMARK_CAPTURE(BM_countRunWork, start_texts, 0.001L, 0.1L)->ComputeStatistics("min", Min);
 BENCHMARK_CAPTURE(BM_countRunWork, h_1e_7, 1e-7L, 0.0000118L)->ComputeStatistics("min", Min);
+
+// The walks on N threads (the argument; 0: as many as the machine gives)
+// against one: the scan at h = 1e-6 on the default interval and a table of
+// 1,000,001 points. Compare the _min figures of 1 and 0; the times are wall
+// clock times, so run them on a machine at rest.
+WalkSettings WithThreads(long threads, double parallelFrom)
+{
+    RestoreDefaultWalkSettings();
+    WalkSettings settings = CurrentWalkSettings();
+    if (threads > 0)
+        settings.threads = static_cast<int>(threads);
+    settings.parallelFrom = parallelFrom;
+    SetWalkSettings(settings);
+    return settings;
+}
+
+void BM_scanOnThreads(benchmark::State& state)
+{
+    const WalkSettings settings = WithThreads(state.range(0), CurrentWalkSettings().parallelFrom);
+    Scan(state, 0.2L, 12.0L, 0.000001L, 0.00001L, {});
+    state.counters["threads"] = settings.threads;
+    RestoreDefaultWalkSettings();
+}
+BENCHMARK(BM_scanOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
+
+void BM_tableOnThreads(benchmark::State& state)
+{
+    const WalkSettings settings = WithThreads(state.range(0), CurrentWalkSettings().parallelFrom);
+    SetFloatingPointEnvironment();
+    const long double step = 11.8L / 1000000;
+    std::vector<double> xs, ys;
+    for (auto _ : state) {
+        xs.clear();
+        ys.clear();
+        TabulateFunction(
+            0.2L, 12.0L, [step] { return step; },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(xs.size()));
+    state.counters["points"] = static_cast<double>(xs.size());
+    state.counters["threads"] = settings.threads;
+    RestoreDefaultWalkSettings();
+}
+BENCHMARK(BM_tableOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
+
+// Short scans of about N centres on one thread (first argument 1) and on
+// all (0), every walk on the threads however short: where the two times
+// cross is the size below which a walk stays on the calling thread.
+void BM_scanLength(benchmark::State& state)
+{
+    const WalkSettings settings = WithThreads(state.range(0), 0);
+    const long double h = 0.000001L;
+    Scan(state, 0.2L, 0.2L + h * static_cast<long double>(state.range(1)), h, 0.00001L, {});
+    state.counters["threads"] = settings.threads;
+    RestoreDefaultWalkSettings();
+}
+BENCHMARK(BM_scanLength)
+    ->ArgsProduct({{1, 0}, {2500, 5000, 10000, 20000, 40000, 80000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Min);
+
+// From the progress operation's throw to the scan's end with the error: the
+// walk threads must stop within some 50 ms. The stop comes at the tenth
+// call, some 40000 centres in.
+void BM_cancelOnThreads(benchmark::State& state)
+{
+    WithThreads(state.range(0), 0);
+    SetFloatingPointEnvironment();
+    double worst = 0;
+    for (auto _ : state) {
+        int calls = 0;
+        std::chrono::steady_clock::time_point thrown;
+        try {
+            FindMinima(
+                0.2L, 12.0L, 0.000001L, 0.00001L, [](const std::string&) {},
+                [&](double) {
+                    if (++calls == 10) {
+                        thrown = std::chrono::steady_clock::now();
+                        throw EAbort();
+                    }
+                });
+        } catch (const EAbort&) {
+            const std::chrono::duration<double> stopping = std::chrono::steady_clock::now() - thrown;
+            worst = std::max(worst, stopping.count());
+        }
+    }
+    state.counters["worst_stop_ms"] = worst * 1e3;
+    RestoreDefaultWalkSettings();
+}
+BENCHMARK(BM_cancelOnThreads)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -33,6 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Nimbus Sans is the font the window's layout is measured with: with it every
+# caption has the size the layout gives it.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-urw-base35")
 # Qt's own texts (the fields' menus, the file dialog) in Russian, as the rest
 # of the window.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")

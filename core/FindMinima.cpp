@@ -5,48 +5,57 @@
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
+#include "ParallelWalk.h"
 #include "ReportNumber.h"
 
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 const char kMinimumText[] = "-й минимум= ";
 const char kNoMinimaLine[] = "На заданном минимумов нет";
-}  // namespace
 
-int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
-               const Progress& progress, const MinimumSink& onMinimum)
+bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
+
+// The scan's walk, with the values of f and the golden-section results taken
+// from `values`, which either computes them at once or takes those the walk
+// threads computed before. Either way they are asked for in the same order,
+// with centre i's index: First (f at a), then for each centre Left (f at
+// x - h, unless x - h is the previous centre bit for bit), Next (f at x + h,
+// as the right neighbour or as the next centre) and Minimum (the
+// golden-section search of a bracket).
+//
+// A value of f is reused only for the same argument bit for bit, so the
+// lines, the count and the errors are those of evaluating every time: the new
+// centre is x + h, computed exactly as the right neighbour was; x - h is the
+// previous centre only when the subtraction gives it.
+template <class Values>
+int Scan(long double a, long double b, long double h, long double eps, const LineSink& sink,
+         const Progress& progress, const MinimumSink& onMinimum, Values& values)
 {
-    const TCoreFloatingPoint setting;
-    if (!(h > 0))
-        throw EArgumentOutOfRangeException("The search step must be greater than 0");
     const char separator = DecimalSeparator();
-
-    // The walk tests each centre x against f(x - h) and, when that holds,
-    // f(x + h). A value of f is reused only for the same argument bit for bit,
-    // so the lines, the count and the errors are those of evaluating every
-    // time: the new centre is x + h, computed exactly as the right neighbour
-    // was; x - h is the previous centre only when the subtraction gives it.
     int k = 0;
     long double x = a;
-    long double fx = f(x);
+    long double fx = values.First(x);
     bool havePrevious = false;
     long double xPrevious = 0;
     long double fPrevious = 0;
     long untilProgress = kProgressInterval;
-    for (;;) {
+    for (long i = 0;; ++i) {
         const long double xLeft = Checked(x - h);
-        const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : f(xLeft);
+        const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : values.Left(i, xLeft);
         bool haveRight = false;
         long double fRight = 0;
         if (fx < fLeft) {
             const long double xRight = Checked(x + h);
-            fRight = f(xRight);
+            fRight = values.Next(i, xRight);
             haveRight = true;
             if (fx < fRight) {
                 ++k;
-                long double xmin;
-                GoldenSection(f, xLeft, xRight, eps, xmin);
+                const long double xmin = values.Minimum(i, xLeft, xRight, eps);
                 if (onMinimum)
                     onMinimum(xmin);
                 sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
@@ -68,9 +77,322 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
         fPrevious = fx;
         havePrevious = true;
         x = xNext;
-        fx = haveRight ? fRight : f(x);
+        fx = haveRight ? fRight : values.Next(i, x);
     }
     if (k == 0)
         sink(kNoMinimaLine);
     return k;
+}
+
+long double GoldenSectionOfF(long double xLeft, long double xRight, long double eps)
+{
+    long double xmin;
+    GoldenSection(f, xLeft, xRight, eps, xmin);
+    return xmin;
+}
+
+// Every value computed when the walk asks for it.
+struct DirectValues {
+    long double First(long double x) { return f(x); }
+    long double Left(long, long double x) { return f(x); }
+    long double Next(long, long double x) { return f(x); }
+    long double Minimum(long, long double xLeft, long double xRight, long double eps)
+    {
+        return GoldenSectionOfF(xLeft, xRight, eps);
+    }
+};
+
+// What a walk thread got for one argument.
+enum class Got : std::uint8_t { nothing, value, fault };
+
+// One centre of a batch: its neighbours (x + h is also the next centre) and
+// what f gave there.
+struct CentreSlot {
+    long double xLeft;
+    long double xNext;
+    long double fLeft;
+    long double fNext;
+    Got left;
+    Got next;
+    // x + h is finite; the walk ends at this centre (f at x + h is then
+    // evaluated only when the left neighbour is higher, as the walk does).
+    bool hasNext;
+    bool last;
+};
+
+struct MinimumFound {
+    long centre;  // in the batch
+    long double xmin;
+    std::exception_ptr fault;
+};
+
+// What one chunk's thread left besides the values: the fault that stopped it
+// and the golden-section searches of its brackets.
+struct ChunkOutcome {
+    std::exception_ptr fault;
+    std::vector<MinimumFound> minima;
+};
+
+struct ScanBatch {
+    long first = 0;  // the walk's index of the first centre
+    long double x0 = 0;
+    std::vector<CentreSlot> slots;
+    std::vector<ChunkOutcome> chunks;
+    // f at a, for the walk's first batch.
+    long double fFirst = 0;
+    Got firstGot = Got::nothing;
+    std::exception_ptr firstFault;
+};
+
+[[noreturn]] void RaiseRecorded(const std::exception_ptr& fault)
+{
+    // As after a fault met on this thread: no flag left pending.
+    ClearFloatingPointFlags();
+    std::rethrow_exception(fault);
+}
+
+// Thrown inside a golden-section search on a walk thread when the walk has
+// stopped; never leaves the task.
+struct WalkStopped {};
+
+// The values computed on the walk threads, one batch ahead of the walk.
+class ParallelValues {
+public:
+    ParallelValues(long double a, long double b, long double h, long double eps, const WalkSettings& settings)
+        : b_(b), h_(h), eps_(eps), chunk_(settings.chunk),
+          capacity_(settings.chunk * settings.chunksPerThread * settings.threads), x_(a),
+          pipeline_(static_cast<std::size_t>(settings.chunksPerThread) * settings.threads,
+                    [this](ScanBatch& batch) { return Produce(batch); },
+                    [chunkSize = chunk_, eps](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
+                        Evaluate(batch, chunk, chunkSize, eps, stop);
+                    })
+    {
+    }
+
+    long double First(long double x)
+    {
+        const ScanBatch* batch = Locate(0);
+        if (batch && batch->first == 0 && pipeline_.Ready(0) && batch->firstGot != Got::nothing &&
+            SameBits(batch->x0, x)) {
+            if (batch->firstGot == Got::fault)
+                RaiseRecorded(batch->firstFault);
+            return batch->fFirst;
+        }
+        return f(x);
+    }
+
+    long double Left(long i, long double x)
+    {
+        if (const CentreSlot* slot = Slot(i); slot && slot->left != Got::nothing && SameBits(slot->xLeft, x))
+            return Take(slot->left, slot->fLeft, i);
+        return f(x);
+    }
+
+    long double Next(long i, long double x)
+    {
+        if (const CentreSlot* slot = Slot(i); slot && slot->next != Got::nothing && SameBits(slot->xNext, x))
+            return Take(slot->next, slot->fNext, i);
+        return f(x);
+    }
+
+    long double Minimum(long i, long double xLeft, long double xRight, long double eps)
+    {
+        if (const CentreSlot* slot = Slot(i); slot && SameBits(slot->xLeft, xLeft) && SameBits(slot->xNext, xRight)) {
+            const long j = i - batch_->first;
+            for (const MinimumFound& found : batch_->chunks[j / chunk_].minima) {
+                if (found.centre == j) {
+                    if (found.fault)
+                        RaiseRecorded(found.fault);
+                    return found.xmin;
+                }
+            }
+        }
+        return GoldenSectionOfF(xLeft, xRight, eps);
+    }
+
+private:
+    // The batch that holds centre i, fetching batches as the walk moves on.
+    const ScanBatch* Locate(long i)
+    {
+        while (!batch_ || i >= batch_->first + static_cast<long>(batch_->slots.size())) {
+            if (finished_)
+                return nullptr;
+            batch_ = pipeline_.Next();
+            if (!batch_) {
+                finished_ = true;
+                return nullptr;
+            }
+        }
+        return i >= batch_->first ? batch_ : nullptr;
+    }
+
+    // Centre i's slot once its chunk's values are there; none while another
+    // thread is still at them, and the walk then computes what it needs.
+    const CentreSlot* Slot(long i)
+    {
+        const ScanBatch* batch = Locate(i);
+        if (!batch)
+            return nullptr;
+        const long j = i - batch->first;
+        return pipeline_.Ready(static_cast<std::size_t>(j / chunk_)) ? &batch->slots[j] : nullptr;
+    }
+
+    long double Take(Got got, long double value, long i)
+    {
+        if (got == Got::fault)
+            RaiseRecorded(batch_->chunks[(i - batch_->first) / chunk_].fault);
+        return value;
+    }
+
+    // On the calling thread: the next centres, with the walk's own tests of
+    // x - h, x + h and the end, up to the centre at which the walk stops.
+    std::size_t Produce(ScanBatch& batch)
+    {
+        batch.first = index_;
+        batch.x0 = x_;
+        batch.slots.clear();
+        batch.firstGot = Got::nothing;
+        batch.firstFault = nullptr;
+        while (!done_ && static_cast<long>(batch.slots.size()) < capacity_) {
+            CentreSlot slot{};
+            slot.xLeft = x_ - h_;
+            if (!Finite(slot.xLeft)) {
+                // The walk fails at this centre before it evaluates anything.
+                done_ = true;
+                break;
+            }
+            const long double xNext = x_ + h_;
+            slot.hasNext = Finite(xNext);
+            slot.xNext = slot.hasNext ? xNext : 0;
+            slot.last = !slot.hasNext || !(xNext > x_) || !Finite(b_ - xNext) || h_ > b_ - xNext;
+            batch.slots.push_back(slot);
+            ++index_;
+            if (slot.last) {
+                done_ = true;
+                break;
+            }
+            x_ = xNext;
+        }
+        const std::size_t chunks = (batch.slots.size() + chunk_ - 1) / chunk_;
+        batch.chunks.resize(chunks);
+        for (ChunkOutcome& outcome : batch.chunks) {
+            outcome.fault = nullptr;
+            outcome.minima.clear();
+        }
+        return chunks;
+    }
+
+    // On a walk thread: f for one chunk's centres in the order in which the
+    // walk asks for them, up to the first fault, and the golden-section
+    // searches of its brackets. It may run after the walk has ended, so it
+    // uses only its arguments.
+    static void Evaluate(ScanBatch& batch, std::size_t chunk, long chunkSize, long double eps,
+                         const std::atomic<bool>& stop)
+    {
+        const long begin = static_cast<long>(chunk) * chunkSize;
+        const long end = std::min<long>(begin + chunkSize, static_cast<long>(batch.slots.size()));
+        ChunkOutcome& outcome = batch.chunks[chunk];
+        long double x = begin == 0 ? batch.x0 : batch.slots[begin - 1].xNext;
+        long double fx;
+        if (batch.first + begin == 0) {
+            try {
+                fx = f(x);
+            } catch (...) {
+                batch.firstFault = std::current_exception();
+                batch.firstGot = Got::fault;
+                return;
+            }
+            batch.fFirst = fx;
+            batch.firstGot = Got::value;
+        } else {
+            // The centre's value belongs to the chunk before; a fault there
+            // ends the walk before this chunk.
+            try {
+                fx = f(x);
+            } catch (...) {
+                return;
+            }
+        }
+        const auto stopChecked = [&stop](long double t) {
+            if (stop.load(std::memory_order_relaxed))
+                throw WalkStopped();
+            return f(t);
+        };
+        bool havePrevious = false;
+        long double xPrevious = 0, fPrevious = 0;
+        for (long j = begin; j < end; ++j) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            CentreSlot& slot = batch.slots[j];
+            long double fLeft;
+            if (havePrevious && slot.xLeft == xPrevious) {
+                fLeft = fPrevious;
+            } else {
+                try {
+                    fLeft = f(slot.xLeft);
+                } catch (...) {
+                    outcome.fault = std::current_exception();
+                    slot.left = Got::fault;
+                    return;
+                }
+                slot.fLeft = fLeft;
+                slot.left = Got::value;
+            }
+            if (!slot.hasNext || (slot.last && !(fx < fLeft)))
+                return;
+            long double fNext;
+            try {
+                fNext = f(slot.xNext);
+            } catch (...) {
+                outcome.fault = std::current_exception();
+                slot.next = Got::fault;
+                return;
+            }
+            slot.fNext = fNext;
+            slot.next = Got::value;
+            if (fx < fLeft && fx < fNext) {
+                long double xmin = 0;
+                try {
+                    GoldenSection(stopChecked, slot.xLeft, slot.xNext, eps, xmin);
+                } catch (const WalkStopped&) {
+                    return;
+                } catch (...) {
+                    outcome.minima.push_back({j, 0, std::current_exception()});
+                    return;
+                }
+                outcome.minima.push_back({j, xmin, nullptr});
+            }
+            havePrevious = true;
+            xPrevious = x;
+            fPrevious = fx;
+            x = slot.xNext;
+            fx = fNext;
+        }
+    }
+
+    const long double b_, h_, eps_;
+    const long chunk_;
+    const long capacity_;
+    // The producer's place: the next centre and its index.
+    long double x_;
+    long index_ = 0;
+    bool done_ = false;
+    ScanBatch* batch_ = nullptr;
+    bool finished_ = false;
+    TBatchPipeline<ScanBatch> pipeline_;
+};
+}  // namespace
+
+int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
+               const Progress& progress, const MinimumSink& onMinimum)
+{
+    const TCoreFloatingPoint setting;
+    if (!(h > 0))
+        throw EArgumentOutOfRangeException("The search step must be greater than 0");
+    if (const std::optional<WalkSettings> settings = ParallelWalkFor(ApproximateSteps(a, b, h))) {
+        ParallelValues values(a, b, h, eps, *settings);
+        return Scan(a, b, h, eps, sink, progress, onMinimum, values);
+    }
+    DirectValues values;
+    return Scan(a, b, h, eps, sink, progress, onMinimum, values);
 }

@@ -34,6 +34,20 @@ double MeasureEvaluation()
     return best;
 }
 
+bool Parallel(double steps, const WalkSettings& walk) { return walk.threads > 1 && steps >= walk.parallelFrom; }
+
+// The time of a walk of `steps` steps, each costing `evaluations`, of which
+// `onCallingThread` stay on the calling thread when the walk goes to the walk
+// threads: the calling thread takes part in evaluating f as well, so the walk
+// takes the larger of its own part and an even share of the whole.
+double WalkSeconds(double steps, double evaluations, double onCallingThread, const WalkSettings& walk,
+                   double secondsPerEvaluation)
+{
+    double perStep = evaluations;
+    if (Parallel(steps, walk))
+        perStep = std::max(onCallingThread, evaluations / walk.threads);
+    return steps * perStep * secondsPerEvaluation;
+}
 }  // namespace
 
 double WorkEstimate::TableShare() const
@@ -74,12 +88,18 @@ double SearchEvaluations(long double a, long double b, long double h, long doubl
 }
 
 WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
-                          double secondsPerEvaluation) noexcept
+                          double secondsPerEvaluation, const WalkSettings& walk) noexcept
 {
     const TCoreFloatingPoint setting;
     WorkEstimate work;
-    work.tableSeconds = static_cast<double>(points) * kEvaluationsPerPoint * secondsPerEvaluation;
-    work.scanSeconds =
-        (static_cast<double>(centres) * kEvaluationsPerCentre + searchEvaluations) * secondsPerEvaluation;
+    const double tablePoints = static_cast<double>(points);
+    const double scanCentres = static_cast<double>(centres);
+    work.tableSeconds = WalkSeconds(tablePoints, kEvaluationsPerPoint, kPointEvaluationsOnCallingThread, walk,
+                                    secondsPerEvaluation);
+    // The searches of a scan on the walk threads run there too.
+    const double searchThreads = Parallel(scanCentres, walk) ? walk.threads : 1;
+    work.scanSeconds = WalkSeconds(scanCentres, kEvaluationsPerCentre, kCentreEvaluationsOnCallingThread, walk,
+                                   secondsPerEvaluation) +
+                       searchEvaluations / searchThreads * secondsPerEvaluation;
     return work;
 }

@@ -2,8 +2,10 @@
 // How long a run of the find-minimum command will take, roughly: the number
 // of table points and scan centres (CountRunWork) times what each costs, in
 // evaluations of f, times the measured time of one evaluation on this
-// machine.
+// machine, shared among the walk threads where a walk goes to them.
 #include <cstdint>
+
+#include "ParallelWalk.h"
 
 // The cost of one table point, in evaluations of f, as the window pays it:
 // f, the step source, collecting the point and handing it to the chart
@@ -14,6 +16,12 @@ inline constexpr double kEvaluationsPerPoint = 1.4;
 // so a centre costs one evaluation and a little (goldmin_bench: 176 ns a
 // centre with h = 1e-6 beside 161 ns for f).
 inline constexpr double kEvaluationsPerCentre = 1.1;
+// The parts of those costs that stay on the calling thread when the walk
+// threads evaluate f: for a point the step source and the hand-over to the
+// chart; for a centre the running sums, the walk over the values and the
+// hand-over of the lines (goldmin_bench BM_scanOnThreads, BM_tableOnThreads).
+inline constexpr double kPointEvaluationsOnCallingThread = 0.4;
+inline constexpr double kCentreEvaluationsOnCallingThread = 0.1;
 
 struct WorkEstimate {
     double tableSeconds = 0;
@@ -40,6 +48,9 @@ double SecondsPerEvaluation();
 double SearchEvaluations(long double a, long double b, long double h, long double eps, std::uint64_t centres) noexcept;
 
 // The table's points and the scan's centres, each at its cost, and the
-// evaluations of the searches.
+// evaluations of the searches; a walk that `walk` sends to several threads
+// shares its evaluations of f among them (the searches with the scan), the
+// calling thread doing its own part besides. Leaves the floating-point flags
+// as it found them.
 WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
-                          double secondsPerEvaluation) noexcept;
+                          double secondsPerEvaluation, const WalkSettings& walk = {}) noexcept;

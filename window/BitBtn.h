@@ -11,5 +11,7 @@ public:
     explicit TBitBtn(QWidget* parent = nullptr);
 };
 
-// The 18 x 18 door picture, drawn here rather than shipped as a file.
-QPixmap DoorPicture();
+// The door picture, drawn here rather than shipped as a file: 18 x 18
+// pixels as the layout has it, or side x side device pixels for a screen of
+// higher density.
+QPixmap DoorPicture(int side = 18);

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QString>
 
+// Moves a window, about to show or just shown, to the middle of the screen,
+// where every modal box of the program opens.
+void CentreOnScreen(QWidget* window);
+
 // Shows text in a modal box captioned with the application title, with no
 // icon and one "OK" that Enter and Escape press; a '\r' in the text breaks
 // the line. Returns when the box is closed, with the focus, and a field's

@@ -7,6 +7,8 @@
 // so that the window redraws and the dialog takes its input; as under a
 // message box the main window takes no input meanwhile, so no handler is
 // entered twice. Once the user has cancelled, the operation throws EAbort.
+// The dialog opens in the middle of the screen, as the message boxes do,
+// and once the run has gone on for a second it tells the time left.
 #include <memory>
 
 #include <QElapsedTimer>
@@ -21,6 +23,15 @@ class QWidget;
 // A run expected to take longer than this shows the dialog.
 inline constexpr double kProgressAfterSeconds = 0.5;
 inline constexpr int kProgressUpdatesPerSecond = 20;
+// The time left is told once the run has gone on this long: before, the
+// pace is not known well enough.
+inline constexpr double kTimeLeftAfterSeconds = 1.0;
+
+// The dialog's second line while the time left cannot yet be told.
+QString TimeLeftUnknownText();
+// The dialog's second line for a run with seconds left: "Осталось примерно
+// 12 с", "… 3 мин 5 с", "… 2 ч 10 мин"; "Осталось меньше секунды".
+QString TimeLeftText(double seconds);
 
 class TRunProgress {
 public:
@@ -38,11 +49,22 @@ public:
     // For the minimum scan; from now on the dialog names the scan.
     Progress Scan();
 
+    // Whether the scan has begun, and the share of the interval that the
+    // current walk had covered at its last report: where a cancelled run
+    // stopped.
+    bool Scanning() const { return scanning_; }
+    double WalkShare() const { return walkShare_; }
+
 private:
     void report(double done);
+    void showLabel();
 
     TKeptFocus focus_;
     std::unique_ptr<TProgressDialog> dialog_;
+    QElapsedTimer sinceStart_;
     QElapsedTimer sinceUpdate_;
     double tableShare_;
+    bool scanning_ = false;
+    double walkShare_ = 0;
+    QString timeLeft_;
 };

@@ -19,6 +19,7 @@
 #include "Application.h"
 #include "BitBtn.h"
 #include "Button.h"
+#include "CaptionFit.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
@@ -27,6 +28,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "ReportNumber.h"
 #include "RunProgress.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
@@ -50,6 +52,8 @@ const QString kTableTooLarge = QStringLiteral("Ошибка ввода данн�
                                               "больше %1 точек!")
                                    .arg(kMaxTablePoints);
 const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
+const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
+const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
 
 // "MS Sans Serif" and "Arial" are Windows fonts; on other systems the nearest
 // installed sans serif with Cyrillic letters stands in.
@@ -155,6 +159,21 @@ QString StepRefusal(const RunCount& work)
     return {};
 }
 
+// The list's last line after a cancel: where the walk stood, in words that
+// no report line uses. In the table the list still holds the previous
+// run's lines, which the line marks as such.
+QString StoppedLine(long double a, long double b, const TRunProgress& progress)
+{
+    // Between a and b without forming b - a, which may overflow.
+    const long double share = progress.WalkShare();
+    const long double x = a * (1 - share) + b * share;
+    ClearFloatingPointFlags();
+    const QString where = QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
+    if (progress.Scanning())
+        return kScanStoppedLine.arg(where);
+    return kTableStoppedLine.arg(where);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -232,6 +251,7 @@ void TForm1::createUi()
     BitBtn1->setGeometry(288, 504, 225, 49);
 
     Scroller->setWidget(Contents);
+    fitCaptions();
 
     QWidget::setTabOrder(Edit1, Edit2);
     QWidget::setTabOrder(Edit2, Edit3);
@@ -248,6 +268,20 @@ void TForm1::createUi()
 
     resize(kFormWidth, kFormHeight);
     move(kFormLeft, kFormTop);
+}
+
+void TForm1::fitCaptions()
+{
+    // Each upper label ends before the next one, the last before the right
+    // edge of the contents; the lower labels before the edge and the list.
+    FitLabel(Label1, Label2->x());
+    FitLabel(Label2, Label3->x());
+    FitLabel(Label3, Label4->x());
+    FitLabel(Label4, kContentsWidth);
+    FitLabel(Label5, kContentsWidth);
+    FitLabel(Label6, Memo1->x());
+    FitButton(Button1);
+    FitButton(BitBtn1);
 }
 
 void TForm1::createConnections()
@@ -326,11 +360,12 @@ void TForm1::Button1Click(QObject*)
     // A run expected to take noticeably long shows its progress and can be
     // cancelled; a shorter one runs without a dialog.
     bool cancelled = false;
+    QString stoppedLine;
     {
         std::optional<WorkEstimate> longWork;
         if (const WorkEstimate estimate = EstimateWork(work.table.count, work.scan.count,
                                                        SearchEvaluations(a, b, h, eps, work.scan.count),
-                                                       SecondsPerEvaluation());
+                                                       SecondsPerEvaluation(), CurrentWalkSettings());
             estimate.Seconds() > kProgressAfterSeconds)
             longWork = estimate;
         // Marked before the dialog shows, since from then on events come in,
@@ -355,6 +390,8 @@ void TForm1::Button1Click(QObject*)
         } catch (const EAbort&) {
             // The chart and the list keep what they hold, as after an error.
             cancelled = true;
+            if (progress)
+                stoppedLine = StoppedLine(a, b, *progress);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -362,8 +399,13 @@ void TForm1::Button1Click(QObject*)
         if (failure)
             std::rethrow_exception(failure);
     }
-    if (cancelled)
+    if (cancelled) {
+        // Said in the list itself, so that a partial list never looks
+        // complete once the message is gone.
+        if (!stoppedLine.isEmpty())
+            Memo1->appendPlainText(stoppedLine);
         ShowMessage(kCancelledMessage);
+    }
 }
 
 void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, std::uint64_t tablePoints,

@@ -62,6 +62,9 @@ protected:
 private:
     void createUi();
     void createConnections();
+    // Lowers the pixel size of a caption that the font in use would not fit
+    // into its room.
+    void fitCaptions();
     // The find-minimum command once its fields have passed: the table into
     // the chart, the scan into the list; with progress in a long run.
     // The table makes at most tablePoints points.

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "Objective.h"
+#include "ParallelWalk.h"
 #include "Progress.h"
 #include "TabulateFunction.h"
 #include "Verify.h"
@@ -240,21 +241,33 @@ TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
 {
     // The operation throws at its call j: the table ends with that error,
     // holding exactly the first (j + 1) * kProgressInterval points of the
-    // whole table, after as many calls of the step source.
+    // whole table. On one thread the step source was called as many times;
+    // on several it runs ahead of the points by at most kWalkBatchesAhead
+    // batches.
     const Table whole = Tabulate(0.2L, 12, {0.0001L});
     ASSERT_EQ(whole.points.size(), 118001u);
-    for (const std::size_t j : {0, 13, 27}) {
-        SCOPED_TRACE(j);
-        std::size_t calls = 0;
-        const Table stopped = Tabulate(0.2L, 12, {0.0001L}, [&](double) {
-            if (calls++ == j)
-                throw EAbort();
-        });
-        const std::size_t made = (j + 1) * kProgressInterval;
-        EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
-        EXPECT_EQ(stopped.points, std::vector<Point>(whole.points.begin(), whole.points.begin() + static_cast<long>(made)));
-        EXPECT_EQ(stopped.stepCalls, static_cast<int>(made));
-        EXPECT_EQ(calls, j + 1);
+    const WalkSettings machine = CurrentWalkSettings();
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        WalkSettings settings = machine;
+        settings.threads = threads;
+        SetWalkSettings(settings);
+        const long ahead = threads == 1 ? 0 : kWalkBatchesAhead * settings.chunk * settings.chunksPerThread * threads;
+        for (const std::size_t j : {0, 13, 27}) {
+            SCOPED_TRACE(j);
+            std::size_t calls = 0;
+            const Table stopped = Tabulate(0.2L, 12, {0.0001L}, [&](double) {
+                if (calls++ == j)
+                    throw EAbort();
+            });
+            const std::size_t made = (j + 1) * kProgressInterval;
+            EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
+            EXPECT_EQ(stopped.points, std::vector<Point>(whole.points.begin(), whole.points.begin() + static_cast<long>(made)));
+            EXPECT_GE(stopped.stepCalls, static_cast<int>(made));
+            EXPECT_LE(stopped.stepCalls, static_cast<int>(made + ahead));
+            EXPECT_EQ(calls, j + 1);
+        }
     }
+    RestoreDefaultWalkSettings();
 }
 }  // namespace

@@ -38,6 +38,43 @@ TEST(WorkEstimate, PointsAndCentresAtTheirCost)
     }
 }
 
+TEST(WorkEstimate, WalksOnSeveralThreadsShareTheirEvaluations)
+{
+    // With one second per evaluation: a walk long enough for the threads
+    // takes its share of the evaluations, but never less than the part that
+    // stays on the calling thread; a shorter one, and every walk on one
+    // thread, takes them all.
+    const WalkSettings four{4, 1000, 2048, 4};
+    const WalkSettings two{2, 1000, 2048, 4};
+    const WalkSettings one{1, 1000, 2048, 4};
+    const struct {
+        const char* name;
+        std::uint64_t points, centres;
+        double searchEvaluations;
+        WalkSettings walk;
+        double table, scan;
+    } cases[] = {
+        {"both long, 2 threads", 100001, 1000001, 0, two, 100001 * kEvaluationsPerPoint / 2,
+         1000001 * kEvaluationsPerCentre / 2},
+        {"both long, 4 threads: the calling thread's part of a point", 100001, 1000001, 0, four,
+         100001 * kPointEvaluationsOnCallingThread, 1000001 * kEvaluationsPerCentre / 4},
+        {"both long, 1 thread", 100001, 1000001, 0, one, 100001 * kEvaluationsPerPoint,
+         1000001 * kEvaluationsPerCentre},
+        {"a short table stays on the calling thread", 101, 1000001, 0, four, 101 * kEvaluationsPerPoint,
+         1000001 * kEvaluationsPerCentre / 4},
+        {"the searches of a long scan share the threads", 101, 1000001, 4e6, four, 101 * kEvaluationsPerPoint,
+         1000001 * kEvaluationsPerCentre / 4 + 1e6},
+        {"the searches of a short scan stay on the calling thread", 101, 999, 4e6, four, 101 * kEvaluationsPerPoint,
+         999 * kEvaluationsPerCentre + 4e6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkEstimate work = EstimateWork(c.points, c.centres, c.searchEvaluations, 1, c.walk);
+        EXPECT_NEAR(work.tableSeconds, c.table, 1e-6 * c.table);
+        EXPECT_NEAR(work.scanSeconds, c.scan, 1e-6 * c.scan);
+    }
+}
+
 TEST(WorkEstimate, TheLargestCountsAreLongAndRaiseNothing)
 {
     // "That many or more" centres: a time of centuries, with no flag raised.

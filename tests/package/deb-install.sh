@@ -49,8 +49,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqcustomplot2.1-qt6 libc6 libstdc++6 fonts-dejavu-core \
-        qt6-translations-l10n; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqcustomplot2.1-qt6 libtbb12 libc6 libstdc++6 fonts-dejavu-core \
+        qt6-translations-l10n fonts-urw-base35; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
 done
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "Maintainer or Description is empty"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <clocale>
@@ -22,7 +23,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +45,7 @@
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "Progress.h"
+#include "RunProgress.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "ModalWatchdog.h"
@@ -696,6 +701,29 @@ TEST_F(Form1Test, APressComputesInTheCoresSettingWhateverTheThreadHad)
 // ---- Long runs: the progress dialog ---------------------------------------------
 
 const char* const kCancelled = "Поиск минимумов остановлен.";
+const char* const kScanStopped = "Поиск остановлен при x = ";
+const char* const kTableStopped = "Построение графика остановлено при x = ";
+
+// Whether line is the list's last line after a cancel: the words, then an x
+// written with the decimal separator, not before `from` and within the
+// interval the run had; for the table, followed by ", поиск не начат".
+bool IsStoppedLine(const QString& line, const char* words, double from)
+{
+    if (!line.startsWith(QString::fromUtf8(words)))
+        return false;
+    QString number = line.mid(QString::fromUtf8(words).size());
+    const QString notBegun = QString::fromUtf8(", поиск не начат");
+    if (QString::fromUtf8(words) == QString::fromUtf8(kTableStopped)) {
+        if (!number.endsWith(notBegun))
+            return false;
+        number.chop(notBegun.size());
+    }
+    if (!number.contains(QLatin1Char(DecimalSeparator())) || number.contains(QLatin1Char(' ')))
+        return false;
+    bool converted = false;
+    const double x = number.replace(QLatin1Char(DecimalSeparator()), QLatin1Char('.')).toDouble(&converted);
+    return converted && x >= from - 1e-6 && x <= 12;
+}
 const char* const kTableLabel = "Построение графика функции…";
 const char* const kScanLabel = "Поиск минимумов…";
 
@@ -748,7 +776,9 @@ struct ProgressSight {
 ProgressSight Sight(QProgressDialog* dialog)
 {
     const auto* cancel = dialog->findChild<QPushButton*>();
-    return {dialog->windowTitle(), dialog->labelText(), cancel != nullptr ? cancel->text() : QString(),
+    // The label's first line names the walk; the second tells the time left.
+    return {dialog->windowTitle(), dialog->labelText().section(QLatin1Char('\n'), 0, 0),
+            cancel != nullptr ? cancel->text() : QString(),
             dialog->minimum(),     dialog->maximum(),   dialog->value(),
             dialog->windowModality()};
 }
@@ -967,10 +997,20 @@ TEST_F(LongRunTest, CancelledRuns)
             EXPECT_LT(points.size(), table.size());
             EXPECT_EQ(points.size() % kProgressInterval, 0u);
             EXPECT_EQ(points, std::vector<Point>(table.begin(), table.begin() + static_cast<long>(points.size())));
-            EXPECT_EQ(MemoLines(*form), linesBefore);
+            // The previous run's lines, and a last line that says the search
+            // has not begun.
+            QStringList lines = MemoLines(*form);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(IsStoppedLine(lines.takeLast(), kTableStopped, points.back().x)) << MemoLines(*form).join('|').toStdString();
+            EXPECT_EQ(lines, linesBefore);
         } else {
             EXPECT_EQ(points, table);
-            const QStringList lines = MemoLines(*form);
+            // The lines reported so far, and a last line that says where the
+            // search stopped.
+            QStringList lines = MemoLines(*form);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(IsStoppedLine(lines.takeLast(), kScanStopped, form->Edit1->text().replace(',', '.').toDouble()))
+                << MemoLines(*form).join('|').toStdString();
             if (row.afterAMinimum) {
                 ASSERT_FALSE(lines.isEmpty());
                 EXPECT_TRUE(lines[0].startsWith(Text("1-й минимум= 0,69970"))) << lines[0].toStdString();
@@ -1229,6 +1269,92 @@ TEST(HandlerBinding, EveryExceptionEndsInTheErrorBox)
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes[0].title, ApplicationTitle());
     }
+}
+
+// ---- The progress dialog's place and texts ------------------------------------
+
+TEST(TimeLeft, InRussianWords)
+{
+    // Action: the time left for various estimates.  Expected: whole seconds
+    // below a minute, minutes and seconds below an hour, then hours and
+    // minutes; a moment left, and an estimate not known, said as such.
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0.2, "Осталось меньше секунды"},
+        {-3, "Осталось меньше секунды"},
+        {1.4, "Осталось примерно 1 с"},
+        {12.6, "Осталось примерно 13 с"},
+        {59.4, "Осталось примерно 59 с"},
+        {59.6, "Осталось примерно 1 мин"},
+        {185, "Осталось примерно 3 мин 5 с"},
+        {3599.4, "Осталось примерно 59 мин 59 с"},
+        {3600, "Осталось примерно 1 ч"},
+        {7830, "Осталось примерно 2 ч 11 мин"},
+        {100 * 3600.0, "Осталось больше 99 ч"},
+        {1e300 * 1e300, "Осталось больше 99 ч"},
+        {std::nan(""), "Оставшееся время оценивается…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.seconds), Text(c.text)) << c.seconds;
+}
+
+TEST_F(LongRunTest, TheDialogOpensInTheMiddleOfTheScreenAndTellsTheTimeLeft)
+{
+    // State: a run with the start texts done.  Action: a run of some 118
+    // million centres; wait until the dialog tells the time left, then
+    // cancel.  Expected: the dialog in the middle of the screen, where the
+    // message boxes open, and wide enough for its two lines; the percent in
+    // the middle of the bar; the second line first says the time is being
+    // estimated, then how much is left, in Russian; the dialog never moves
+    // or grows while it is open.
+    runStartTexts();
+    setTexts({nullptr, nullptr, "0,0000001"});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::vector<QString> secondLines;
+    QRect firstFrame;
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (cancelled)
+            return;
+        if (firstFrame.isNull()) {
+            firstFrame = dialog->frameGeometry();
+            EXPECT_LE((firstFrame.center() - screen.center()).manhattanLength(), 2)
+                << firstFrame.center().x() << "," << firstFrame.center().y();
+            const auto* bar = dialog->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->isTextVisible());
+            EXPECT_EQ(bar->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        EXPECT_EQ(dialog->frameGeometry(), firstFrame);
+        const auto* label = dialog->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << label->text().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+        if (secondLines.empty() || secondLines.back() != lines[1])
+            secondLines.push_back(lines[1]);
+        if (lines[1].startsWith(Text("Осталось"))) {
+            cancelled = true;
+            Cancel(dialog, CancelBy::Button);
+        }
+    };
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+    ASSERT_GE(secondLines.size(), 2u);
+    EXPECT_EQ(secondLines.front(), Text("Оставшееся время оценивается…"));
+    const QRegularExpression estimate(
+        Text("^Осталось (меньше секунды|больше 99 ч|примерно (\\d+ ч( \\d+ мин)?|\\d+ мин( \\d+ с)?|\\d+ с))$"));
+    EXPECT_TRUE(estimate.match(secondLines.back()).hasMatch()) << secondLines.back().toStdString();
+    const QStringList lines = MemoLines(*form);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(IsStoppedLine(lines.back(), kScanStopped, 0.2)) << lines.back().toStdString();
 }
 
 }  // namespace

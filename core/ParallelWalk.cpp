@@ -1,0 +1,153 @@
+#include "ParallelWalk.h"
+
+#include "FloatEnv.h"
+
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace {
+// Steps per task: some 0.3 ms of f, long enough that handing a task over
+// costs nothing to speak of, short enough that a stop is seen at once.
+constexpr long kChunk = 2048;
+constexpr int kChunksPerThread = 4;
+// Below this many steps a walk stays on the calling thread: the start
+// texts' scan (11799 centres, some 2 ms) among them. goldmin_bench
+// BM_scanLength: on 2 cores the threads began to gain between 10000 and
+// 20000 centres on a machine at rest, and not below 20000 on a busy one.
+constexpr double kParallelFrom = 30000;
+
+int ThreadsOfTheMachine()
+{
+    if (const char* text = std::getenv("GOLDMIN_THREADS")) {
+        char* end = nullptr;
+        const long threads = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && threads >= 1 && threads <= kMaxWalkThreads)
+            return static_cast<int>(threads);
+    }
+    return std::clamp(oneapi::tbb::info::default_concurrency(), 1, kMaxWalkThreads);
+}
+
+WalkSettings DefaultSettings()
+{
+    return {ThreadsOfTheMachine(), kParallelFrom, kChunk, kChunksPerThread};
+}
+
+// The walk threads: one arena of as many slots as the settings ask, and, for
+// more threads than cores (tests, benchmarks), the permission for them. At
+// the program's end the arena goes and the threads are joined.
+class TWalkThreads {
+public:
+    TWalkThreads() : handle_(oneapi::tbb::attach{}) { Apply(DefaultSettings()); }
+    ~TWalkThreads()
+    {
+        arena_.reset();
+        parallelism_.reset();
+        oneapi::tbb::finalize(handle_, std::nothrow);
+    }
+
+    WalkSettings Settings()
+    {
+        const std::lock_guard lock(mutex_);
+        return settings_;
+    }
+    void Set(const WalkSettings& settings)
+    {
+        const std::lock_guard lock(mutex_);
+        Apply(settings);
+    }
+    std::shared_ptr<oneapi::tbb::task_arena> Arena()
+    {
+        const std::lock_guard lock(mutex_);
+        return arena_;
+    }
+
+private:
+    void Apply(const WalkSettings& settings)
+    {
+        settings_ = settings;
+        settings_.threads = std::clamp(settings.threads, 1, kMaxWalkThreads);
+        settings_.chunk = std::max(settings.chunk, 1L);
+        settings_.chunksPerThread = std::max(settings.chunksPerThread, 1);
+        if (arena_ && arena_->max_concurrency() == settings_.threads)
+            return;
+        // A walk still running keeps the old arena until it ends.
+        arena_.reset();
+        parallelism_.reset();
+        if (settings_.threads > oneapi::tbb::info::default_concurrency())
+            parallelism_ = std::make_unique<oneapi::tbb::global_control>(
+                oneapi::tbb::global_control::max_allowed_parallelism, settings_.threads);
+        arena_ = std::make_shared<oneapi::tbb::task_arena>(settings_.threads);
+    }
+
+    oneapi::tbb::task_scheduler_handle handle_;
+    std::mutex mutex_;
+    WalkSettings settings_;
+    std::unique_ptr<oneapi::tbb::global_control> parallelism_;
+    std::shared_ptr<oneapi::tbb::task_arena> arena_;
+};
+
+TWalkThreads& WalkThreadsOfTheProgram()
+{
+    static TWalkThreads threads;
+    return threads;
+}
+
+// Every task computes in the core's setting, whatever thread runs it, and
+// leaves that thread's setting and flags as they were.
+class TCoreSettingForTask {
+public:
+    TCoreSettingForTask() noexcept
+    {
+        std::fegetenv(&saved_);
+        SetFloatingPointEnvironment();
+    }
+    ~TCoreSettingForTask() { std::fesetenv(&saved_); }
+    TCoreSettingForTask(const TCoreSettingForTask&) = delete;
+    TCoreSettingForTask& operator=(const TCoreSettingForTask&) = delete;
+
+private:
+    std::fenv_t saved_;
+};
+}  // namespace
+
+WalkSettings CurrentWalkSettings() { return WalkThreadsOfTheProgram().Settings(); }
+
+void SetWalkSettings(const WalkSettings& settings) { WalkThreadsOfTheProgram().Set(settings); }
+
+void RestoreDefaultWalkSettings() { WalkThreadsOfTheProgram().Set(DefaultSettings()); }
+
+std::optional<WalkSettings> ParallelWalkFor(double steps)
+{
+    const WalkSettings settings = CurrentWalkSettings();
+    if (settings.threads <= 1 || !(steps >= settings.parallelFrom))
+        return std::nullopt;
+    return settings;
+}
+
+double ApproximateSteps(long double a, long double b, long double step) noexcept
+{
+    const TKeptFloatingPointFlags keptFlags;
+    // Halves, so that b - a cannot overflow.
+    const long double count = (b / 2 - a / 2) / step * 2 + 1;
+    if (!(count <= std::numeric_limits<double>::max()))
+        return std::numeric_limits<double>::infinity();
+    return static_cast<double>(count);
+}
+
+void RunOnWalkThreads(std::function<void()> task)
+{
+    const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();
+    arena->enqueue([task = std::move(task)] {
+        const TCoreSettingForTask setting;
+        task();
+    });
+}
