@@ -2,13 +2,6 @@
 
 #include "Errors.h"
 
-void SetFloatingPointEnvironment() noexcept
-{
-    const std::uint16_t control = kCoreControlWord;
-    const std::uint32_t mxcsr = kCoreMxcsr;
-    asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" ::"m"(control), "m"(mxcsr) : "memory");
-}
-
 void RaiseFloatingPointFault(unsigned statusWord)
 {
     if (!(statusWord & kFpuFaults))
@@ -20,8 +13,6 @@ void RaiseFloatingPointFault(unsigned statusWord)
         throw EZeroDivide();
     throw EOverflow();
 }
-
-void CheckFloatingPointFlags() { RaiseFloatingPointFault(FpuStatusWord()); }
 
 void RaiseNonFinite(long double value)
 {

@@ -39,6 +39,17 @@ inline std::uint16_t FpuStatusWord() noexcept
     return status;
 }
 
+// The status word, read once `result` is computed. A memory clobber orders
+// memory only: arithmetic kept in registers could still move past a plain
+// read. Naming the result as the read's operand on top of the register stack
+// keeps every operation that computes it before the read, at no cost.
+[[gnu::always_inline]] inline std::uint16_t FpuStatusWordAfter(long double& result) noexcept
+{
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status), "+t"(result));
+    return status;
+}
+
 inline std::uint16_t FpuControlWord() noexcept
 {
     std::uint16_t control;
@@ -46,12 +57,25 @@ inline std::uint16_t FpuControlWord() noexcept
     return control;
 }
 
+inline std::uint32_t SseControlWord() noexcept
+{
+    std::uint32_t mxcsr;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr)::"memory");
+    return mxcsr;
+}
+
 // Clears the x87 exception flags.
 inline void ClearFloatingPointFlags() noexcept { asm volatile("fnclex" ::: "memory"); }
 
+// Clears the x87 exception flags and loads both control words.
+inline void LoadFloatingPointSetting(std::uint16_t control, std::uint32_t mxcsr) noexcept
+{
+    asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(control), "m"(mxcsr) : "memory");
+}
+
 // Sets the core's setting and clears the exception flags, for good: for a
 // thread's start, and for tests.
-void SetFloatingPointEnvironment() noexcept;
+inline void SetFloatingPointEnvironment() noexcept { LoadFloatingPointSetting(kCoreControlWord, kCoreMxcsr); }
 
 // The core's setting for as long as it lives, whatever the thread had: made
 // with the flags cleared; on the way out the caller's control words and its
@@ -61,19 +85,14 @@ void SetFloatingPointEnvironment() noexcept;
 class TCoreFloatingPoint {
 public:
     TCoreFloatingPoint() noexcept
+        : savedControl_(FpuControlWord()), savedStatus_(FpuStatusWord()), savedMxcsr_(SseControlWord())
     {
-        asm volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
-                     : "=m"(savedControl_), "=m"(savedStatus_), "=m"(savedMxcsr_)
-                     :
-                     : "memory");
-        const std::uint16_t control = kCoreControlWord;
-        const std::uint32_t mxcsr = kCoreMxcsr;
-        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(control), "m"(mxcsr) : "memory");
+        SetFloatingPointEnvironment();
     }
 
     ~TCoreFloatingPoint()
     {
-        asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(savedControl_), "m"(savedMxcsr_) : "memory");
+        LoadFloatingPointSetting(savedControl_, savedMxcsr_);
         if ((savedStatus_ & kFpuStatusFlags) != 0)
             RestoreFlags(savedStatus_);
     }
@@ -106,10 +125,6 @@ private:
     std::uint16_t savedStatus_;
     std::uint32_t savedMxcsr_;
 };
-
-// Throws EInvalidOp, EZeroDivide or EOverflow when the matching flag is raised
-// (after clearing the flags); does nothing otherwise.
-void CheckFloatingPointFlags();
 
 // Clears the flags and throws the error of the first fault in statusWord, in
 // the processor's order of priority (invalid, division by zero, overflow).

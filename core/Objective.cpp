@@ -57,8 +57,7 @@ long double f(long double x)
     long double v = std::fabs(x) < kCosineLimit ? cosl(x) : 0.0L;
     v = v * kCosineFactor;
     long double result = t - v;
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=a"(status), "+t"(result));
+    const std::uint16_t status = FpuStatusWordAfter(result);
     if ((status & kFpuFaults) || !(std::fabs(result) <= LDBL_MAX)) [[unlikely]]
         return EvaluateStepByStep(x);
     return result;

@@ -33,7 +33,7 @@ TEST(FloatEnv, SetsExtendedPrecisionRoundToNearestAndClearFlags)
     EXPECT_FALSE(FaultPending());
 }
 
-TEST(FloatEnv, CheckFloatingPointFlagsRaisesTheFaultOfARealOperation)
+TEST(FloatEnv, TheStatusWordAfterARealOperationRaisesItsFault)
 {
     SetFloatingPointEnvironment();
     const struct {
@@ -49,13 +49,13 @@ TEST(FloatEnv, CheckFloatingPointFlagsRaisesTheFaultOfARealOperation)
         volatile long double r = n / d;
         (void)r;
         try {
-            CheckFloatingPointFlags();
+            RaiseFloatingPointFault(FpuStatusWord());
             ADD_FAILURE() << "no error for " << static_cast<double>(c.numerator) << " / " << static_cast<double>(c.denominator);
         } catch (const EMathError& e) {
             EXPECT_EQ(std::type_index(typeid(e)), c.kind);
         }
         EXPECT_FALSE(FaultPending());
-        EXPECT_NO_THROW(CheckFloatingPointFlags());
+        EXPECT_NO_THROW(RaiseFloatingPointFault(FpuStatusWord()));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(FloatEnv, TheCoreSettingHoldsInsideAndTheCallersComesBack)
         volatile long double r = one / zero;
         (void)r;
         try {
-            CheckFloatingPointFlags();
+            RaiseFloatingPointFault(FpuStatusWord());
         } catch (const EZeroDivide&) {
             raised = true;
         }
