@@ -43,7 +43,7 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
     bool havePrevious = false;
     long double xPrevious = 0;
     long double fPrevious = 0;
-    long untilProgress = kProgressInterval;
+    TProgressTick tick(a, b, progress);
     for (long i = 0;; ++i) {
         const long double xLeft = Checked(x - h);
         const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : values.Left(i, xLeft);
@@ -67,11 +67,7 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
             throw EArgumentOutOfRangeException("The search step is too small to move x on from one centre to the next");
         if (h > Checked(b - xNext))
             break;
-        if (--untilProgress == 0) [[unlikely]] {
-            untilProgress = kProgressInterval;
-            if (progress)
-                progress(CoveredShare(a, b, xNext));
-        }
+        tick.Step(xNext);
 
         xPrevious = x;
         fPrevious = fx;

@@ -19,3 +19,26 @@ inline constexpr long kProgressInterval = 4096;
 // to [0, 1] and non-decreasing in x. Leaves the floating-point flags as it
 // found them.
 double CoveredShare(long double a, long double b, long double x) noexcept;
+
+// The walks' tick: Step(x) after every centre or point, x being where the
+// walk now stands; every kProgressInterval-th step hands the share covered
+// at x to the progress operation, when there is one.
+class TProgressTick {
+public:
+    TProgressTick(long double a, long double b, const Progress& progress) : a_(a), b_(b), progress_(progress) {}
+
+    void Step(long double x)
+    {
+        if (--untilProgress_ == 0) [[unlikely]] {
+            untilProgress_ = kProgressInterval;
+            if (progress_)
+                progress_(CoveredShare(a_, b_, x));
+        }
+    }
+
+private:
+    const long double a_;
+    const long double b_;
+    const Progress& progress_;
+    long untilProgress_ = kProgressInterval;
+};

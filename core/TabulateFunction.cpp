@@ -24,7 +24,7 @@ void Tabulate(long double a, long double b, const PointSink& sink, const Progres
     const std::string noLabel;
     const long double end = Checked(b + kTableEndSlack);
     long double x = a;
-    long untilProgress = kProgressInterval;
+    TProgressTick tick(a, b, progress);
     for (long i = 0;; ++i) {
         // No mistake in the caller's count may let the table grow unbounded.
         if (static_cast<std::uint64_t>(i) == maxPoints)
@@ -44,11 +44,7 @@ void Tabulate(long double a, long double b, const PointSink& sink, const Progres
         x = next;
         if (x > end)
             break;
-        if (--untilProgress == 0) [[unlikely]] {
-            untilProgress = kProgressInterval;
-            if (progress)
-                progress(CoveredShare(a, b, x));
-        }
+        tick.Step(x);
     }
 }
 
