@@ -18,10 +18,10 @@ namespace {
 // costs nothing to speak of, short enough that a stop is seen at once.
 constexpr long kChunk = 2048;
 constexpr int kChunksPerThread = 4;
-// Below this many steps a walk stays on the calling thread: the start
-// texts' scan (11799 centres, some 2 ms) among them. goldmin_bench
-// BM_scanLength: on 2 cores the threads began to gain between 10000 and
-// 20000 centres on a machine at rest, and not below 20000 on a busy one.
+// Below this many steps a walk stays on the calling thread, the start
+// texts' scan among them: short walks lose more to handing work over than
+// the threads gain. Set above where the threads begin to gain on a busy
+// machine (goldmin_bench BM_scanLength shows it).
 constexpr double kParallelFrom = 30000;
 
 int ThreadsOfTheMachine()

@@ -9,12 +9,12 @@
 
 // The cost of one table point, in evaluations of f, as the window pays it:
 // f, the step source, collecting the point and handing it to the chart
-// (goldmin_window_bench: 227 ns a point with the table step 0,0001 beside
-// 161 ns for f, on the machine where these figures were taken).
+// (goldmin_window_bench BM_PressTableStep0001 over its points, beside
+// goldmin_bench BM_f).
 inline constexpr double kEvaluationsPerPoint = 1.4;
 // The cost of one scan centre, in evaluations of f: the scan reuses values,
-// so a centre costs one evaluation and a little (goldmin_bench: 176 ns a
-// centre with h = 1e-6 beside 161 ns for f).
+// so a centre costs one evaluation and a little (goldmin_bench: the
+// ns_per_centre of BM_scan/h_1e_6 beside BM_f).
 inline constexpr double kEvaluationsPerCentre = 1.1;
 // The parts of those costs that stay on the calling thread when the walk
 // threads evaluate f: for a point the step source and the hand-over to the
