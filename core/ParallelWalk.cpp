@@ -129,7 +129,8 @@ void RunOnWalkThreads(std::function<void()> task)
 {
     const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();
     arena->enqueue([task = std::move(task)] {
-        // Whatever thread runs it; that thread's setting and flags come back.
+        // Every task computes in the core's setting, whatever thread runs it,
+        // and leaves that thread's setting and flags as they were.
         const TCoreFloatingPoint setting;
         task();
     });
