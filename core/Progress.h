@@ -20,9 +20,9 @@ inline constexpr long kProgressInterval = 4096;
 // found them.
 double CoveredShare(long double a, long double b, long double x) noexcept;
 
-// The walks' tick: Step(x) after every centre or point, x being where the
-// walk now stands; every kProgressInterval-th step hands the share covered
-// at x to the progress operation, when there is one.
+// The walks' tick: Step(x) each time the walk moves on to its next centre
+// or point x; every kProgressInterval-th step hands the share covered at x
+// to the progress operation, when there is one.
 class TProgressTick {
 public:
     TProgressTick(long double a, long double b, const Progress& progress) : a_(a), b_(b), progress_(progress) {}
