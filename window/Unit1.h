@@ -73,6 +73,7 @@ private:
         long double eps = 0;
         QString tableStep;
     };
+    // Marks a long run of the command for as long as it lives.
     class TLongRun;
 
     void createUi();
@@ -83,14 +84,17 @@ private:
 
     // The steps of the find-minimum command, in their order. A step that
     // refuses the run has shown its message and gives nothing.
+    // Reads and converts the fields, and checks the interval.
     std::optional<TRunFields> readFields() const;
+    // Counts the run's work, refusing steps with which a walk would never
+    // end and a table too large for the chart.
     std::optional<RunCount> countWork(const TRunFields& fields) const;
     // Runs the table and the scan; a run expected to take noticeably long
     // shows its progress and can be cancelled. Gives nothing when the run
-    // went through; after a cancel, the line that tells where it stopped
-    // (empty when that is not known).
+    // went through; after a cancel, the line that tells where it stopped.
     std::optional<QString> run(const TRunFields& fields, const RunCount& work);
     std::optional<QString> runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare);
+    // Tells the user that the run was cancelled, and where.
     void reportCancel(const QString& stoppedLine);
     // The two walks: the table of at most tablePoints points into the chart,
     // the scan into the list.
