@@ -7,7 +7,6 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -101,22 +100,6 @@ TWalkThreads& WalkThreadsOfTheProgram()
     return threads;
 }
 
-// Every task computes in the core's setting, whatever thread runs it, and
-// leaves that thread's setting and flags as they were.
-class TCoreSettingForTask {
-public:
-    TCoreSettingForTask() noexcept
-    {
-        std::fegetenv(&saved_);
-        SetFloatingPointEnvironment();
-    }
-    ~TCoreSettingForTask() { std::fesetenv(&saved_); }
-    TCoreSettingForTask(const TCoreSettingForTask&) = delete;
-    TCoreSettingForTask& operator=(const TCoreSettingForTask&) = delete;
-
-private:
-    std::fenv_t saved_;
-};
 }  // namespace
 
 WalkSettings CurrentWalkSettings() { return WalkThreadsOfTheProgram().Settings(); }
@@ -135,7 +118,7 @@ std::optional<WalkSettings> ParallelWalkFor(double steps)
 
 double ApproximateSteps(long double a, long double b, long double step) noexcept
 {
-    const TKeptFloatingPointFlags keptFlags;
+    const TCoreFloatingPoint setting;
     // Halves, so that b - a cannot overflow.
     const long double count = (b / 2 - a / 2) / step * 2 + 1;
     if (!(count <= std::numeric_limits<double>::max()))
@@ -147,7 +130,9 @@ void RunOnWalkThreads(std::function<void()> task)
 {
     const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();
     arena->enqueue([task = std::move(task)] {
-        const TCoreSettingForTask setting;
+        // Every task computes in the core's setting, whatever thread runs it,
+        // and leaves that thread's setting and flags as they were.
+        const TCoreFloatingPoint setting;
         task();
     });
 }
