@@ -135,7 +135,7 @@ std::optional<WalkSettings> ParallelWalkFor(double steps)
 
 double ApproximateSteps(long double a, long double b, long double step) noexcept
 {
-    const TKeptFloatingPointFlags keptFlags;
+    const TCoreFloatingPoint setting;
     // Halves, so that b - a cannot overflow.
     const long double count = (b / 2 - a / 2) / step * 2 + 1;
     if (!(count <= std::numeric_limits<double>::max()))
