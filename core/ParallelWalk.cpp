@@ -7,7 +7,6 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -101,22 +100,6 @@ TWalkThreads& WalkThreadsOfTheProgram()
     return threads;
 }
 
-// Every task computes in the core's setting, whatever thread runs it, and
-// leaves that thread's setting and flags as they were.
-class TCoreSettingForTask {
-public:
-    TCoreSettingForTask() noexcept
-    {
-        std::fegetenv(&saved_);
-        SetFloatingPointEnvironment();
-    }
-    ~TCoreSettingForTask() { std::fesetenv(&saved_); }
-    TCoreSettingForTask(const TCoreSettingForTask&) = delete;
-    TCoreSettingForTask& operator=(const TCoreSettingForTask&) = delete;
-
-private:
-    std::fenv_t saved_;
-};
 }  // namespace
 
 WalkSettings CurrentWalkSettings() { return WalkThreadsOfTheProgram().Settings(); }
@@ -147,7 +130,9 @@ void RunOnWalkThreads(std::function<void()> task)
 {
     const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();
     arena->enqueue([task = std::move(task)] {
-        const TCoreSettingForTask setting;
+        // Every task computes in the core's setting, whatever thread runs it,
+        // and leaves that thread's setting and flags as they were.
+        const TCoreFloatingPoint setting;
         task();
     });
 }
