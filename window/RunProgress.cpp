@@ -124,7 +124,7 @@ TRunProgress::~TRunProgress()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-Progress TRunProgress::Table()
+Progress TRunProgress::TableProgress()
 {
     return [this](double share) {
         walkShare_ = share;
@@ -132,7 +132,7 @@ Progress TRunProgress::Table()
     };
 }
 
-Progress TRunProgress::Scan()
+Progress TRunProgress::ScanProgress()
 {
     scanning_ = true;
     walkShare_ = 0;

@@ -44,10 +44,11 @@ public:
     TRunProgress(const TRunProgress&) = delete;
     TRunProgress& operator=(const TRunProgress&) = delete;
 
-    // For the function table.
-    Progress Table();
-    // For the minimum scan; from now on the dialog names the scan.
-    Progress Scan();
+    // The progress operation for the function table.
+    Progress TableProgress();
+    // The progress operation for the minimum scan, which follows the table:
+    // from now on the dialog names the scan.
+    Progress ScanProgress();
 
     // Whether the scan has begun, and the share of the interval that the
     // current walk had covered at its last report: where a cancelled run

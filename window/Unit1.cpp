@@ -2,15 +2,16 @@
 #include "Unit1.h"
 
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -129,19 +130,6 @@ std::optional<long double> TableStep(const QString& text)
     }
 }
 
-// Runs its operation when it goes out of scope, however that happens.
-template <class Operation>
-class AtScopeExit {
-public:
-    explicit AtScopeExit(Operation operation) : operation_(std::move(operation)) {}
-    ~AtScopeExit() { operation_(); }
-    AtScopeExit(const AtScopeExit&) = delete;
-    AtScopeExit& operator=(const AtScopeExit&) = delete;
-
-private:
-    Operation operation_;
-};
-
 // The refusal for a search step or a table step with which a walk would
 // never end, or for a table with too many points; empty when the run may go.
 QString StepRefusal(const RunCount& work)
@@ -167,7 +155,6 @@ QString StoppedLine(long double a, long double b, const TRunProgress& progress)
     // Between a and b without forming b - a, which may overflow.
     const long double share = progress.WalkShare();
     const long double x = a * (1 - share) + b * share;
-    ClearFloatingPointFlags();
     const QString where = QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
     if (progress.Scanning())
         return kScanStoppedLine.arg(where);
@@ -175,6 +162,30 @@ QString StoppedLine(long double a, long double b, const TRunProgress& progress)
 }
 
 }  // namespace
+
+// Marks a long run of the find-minimum command on the window for as long as
+// it lives: from before the progress dialog shows, since from then on events
+// come in, until the dialog has gone. Meanwhile the window stays open, and
+// the run goes on converting the table step with the decimal separator it
+// started with; a change of the system's settings is read once it has ended.
+class TForm1::TLongRun {
+public:
+    explicit TLongRun(TForm1& form) : form_(form) { form_.longRun_ = this; }
+    ~TLongRun()
+    {
+        form_.longRun_ = nullptr;
+        if (localeChanged_)
+            ReadDecimalSeparator();
+    }
+    TLongRun(const TLongRun&) = delete;
+    TLongRun& operator=(const TLongRun&) = delete;
+
+    void LocaleChanged() { localeChanged_ = true; }
+
+private:
+    TForm1& form_;
+    bool localeChanged_ = false;
+};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
@@ -330,6 +341,18 @@ void TForm1::Button1Click(QObject*)
     // Whatever setting the thread was left with, the run computes in the
     // core's, and the caller gets its own back.
     const TCoreFloatingPoint setting;
+    const std::optional<TRunFields> fields = readFields();
+    if (!fields)
+        return;
+    const std::optional<RunCount> work = countWork(*fields);
+    if (!work)
+        return;
+    if (const std::optional<QString> stoppedLine = run(*fields, *work))
+        reportCancel(*stoppedLine);
+}
+
+std::optional<TForm1::TRunFields> TForm1::readFields() const
+{
     const QString text1 = Edit1->text();
     const QString text2 = Edit2->text();
     const QString text3 = Edit3->text();
@@ -337,138 +360,134 @@ void TForm1::Button1Click(QObject*)
     const QString text5 = Edit5->text();
     if (text1.isEmpty() || text2.isEmpty() || text3.isEmpty() || text4.isEmpty() || text5.isEmpty()) {
         ShowMessage(kEmptyFieldMessage);
-        return;
+        return std::nullopt;
     }
-
-    const long double a = ToNumber(text1);
-    const long double b = ToNumber(text2);
-    const long double h = ToNumber(text3);
-    const long double eps = ToNumber(text4);
-    if (!(b > a)) {
+    // One by one, so that the first text that does not convert is the one
+    // reported; all four before the interval is judged.
+    TRunFields fields;
+    fields.a = ToNumber(text1);
+    fields.b = ToNumber(text2);
+    fields.h = ToNumber(text3);
+    fields.eps = ToNumber(text4);
+    fields.tableStep = text5;
+    if (!(fields.b > fields.a)) {
         ShowMessage(kIntervalMessage);
-        return;
+        return std::nullopt;
     }
-    // Converted here for the checks and the estimate only: the table reads
-    // the text of Edit5 anew at every step. A table step that does not
-    // convert ends the table after one point.
-    const RunCount work = CountRunWork(a, b, h, TableStep(text5));
-    if (const QString refusal = StepRefusal(work); !refusal.isEmpty()) {
-        ShowMessage(refusal);
-        return;
-    }
-
-    // A run expected to take noticeably long shows its progress and can be
-    // cancelled; a shorter one runs without a dialog.
-    bool cancelled = false;
-    QString stoppedLine;
-    {
-        std::optional<WorkEstimate> longWork;
-        if (const WorkEstimate estimate = EstimateWork(work.table.count, work.scan.count,
-                                                       SearchEvaluations(a, b, h, eps, work.scan.count),
-                                                       SecondsPerEvaluation(), CurrentWalkSettings());
-            estimate.Seconds() > kProgressAfterSeconds)
-            longWork = estimate;
-        // Marked before the dialog shows, since from then on events come in,
-        // and until it has gone.
-        longRun_ = longWork.has_value();
-        const AtScopeExit endLongRun([this] {
-            longRun_ = false;
-            if (localeChangedMeanwhile_) {
-                localeChangedMeanwhile_ = false;
-                ReadDecimalSeparator();
-            }
-        });
-        std::unique_ptr<TRunProgress> progress;
-        // Closing the dialog lets the application handle events, which must
-        // not happen while an exception is on its way out: the dialog closes
-        // first, and then the error goes on.
-        std::exception_ptr failure;
-        try {
-            if (longWork)
-                progress = std::make_unique<TRunProgress>(this, longWork->TableShare());
-            tabulateAndScan(a, b, h, eps, work.table.count, progress.get());
-        } catch (const EAbort&) {
-            // The chart and the list keep what they hold, as after an error.
-            cancelled = true;
-            if (progress)
-                stoppedLine = StoppedLine(a, b, *progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        progress.reset();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    if (cancelled) {
-        // Said in the list itself, so that a partial list never looks
-        // complete once the message is gone.
-        if (!stoppedLine.isEmpty())
-            Memo1->appendPlainText(stoppedLine);
-        ShowMessage(kCancelledMessage);
-    }
+    return fields;
 }
 
-void TForm1::tabulateAndScan(long double a, long double b, long double h, long double eps, std::uint64_t tablePoints,
-                             TRunProgress* progress)
+std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
+{
+    // The table step is converted here for the count only: the table reads
+    // the text of Edit5 anew at every step. A table step that does not
+    // convert ends the table after one point.
+    const RunCount work = CountRunWork(fields.a, fields.b, fields.h, TableStep(fields.tableStep));
+    if (const QString refusal = StepRefusal(work); !refusal.isEmpty()) {
+        ShowMessage(refusal);
+        return std::nullopt;
+    }
+    return work;
+}
+
+std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
+{
+    const WorkEstimate estimate =
+        EstimateWork(work.table.count, work.scan.count,
+                     SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count),
+                     SecondsPerEvaluation(), CurrentWalkSettings());
+    if (estimate.Seconds() > kProgressAfterSeconds)
+        return runLong(fields, work.table.count, estimate.TableShare());
+    // A shorter run shows no dialog, and nothing cancels it.
+    tabulate(fields.a, fields.b, work.table.count, Progress());
+    scan(fields, Progress());
+    return std::nullopt;
+}
+
+std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare)
+{
+    const TLongRun longRun(*this);
+    std::optional<TRunProgress> dialog(std::in_place, this, tableShare);
+    std::optional<QString> stoppedLine;
+    std::exception_ptr failure;
+    try {
+        tabulate(fields.a, fields.b, tablePoints, dialog->TableProgress());
+        scan(fields, dialog->ScanProgress());
+    } catch (const EAbort&) {
+        // The chart and the list keep what they hold, as after an error.
+        stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Closing the dialog lets the application handle events, which must not
+    // happen while an exception is on its way out: the dialog closes first,
+    // and then the error goes on.
+    dialog.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+    return stoppedLine;
+}
+
+void TForm1::reportCancel(const QString& stoppedLine)
+{
+    // Said in the list itself, so that a partial list never looks complete
+    // once the message is gone.
+    Memo1->appendPlainText(stoppedLine);
+    ShowMessage(kCancelledMessage);
+}
+
+void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress)
 {
     Chart1->clearSeries();
     Chart1->setInterval(a, b);
-    // However the run ends, the view shows what the chart then holds: the
-    // line and the marks, or the interval when the table made no point.
-    const AtScopeExit showWhatIsThere([this] { Chart1->showAll(); });
-    // The points are collected and handed to the series at once, also when
-    // the table fails part way, so that the series holds exactly the points
-    // made before the failure.
+    // The points are collected and handed to the series at once, however the
+    // table ends, so that after a failure the series holds exactly the points
+    // made before it. The view then shows the line, or the interval when the
+    // table made no point.
     QVector<double> xs, ys;
-    const auto handOver = [&] {
+    const auto handOver = qScopeGuard([&] {
         Series1->setData(xs, ys, true);
         Chart1->showAll();
-    };
+    });
     // The step source reads the current text of Edit5 at every advance. Its
     // conversion depends on nothing else while the command runs (a long run
     // reads a new decimal separator only after it), so a text that has not
     // changed gives the value converted last time.
-    QString stepText;
+    std::optional<QString> convertedText;
     long double step = 0;
-    bool converted = false;
     const auto stepSource = [&] {
         const QString text = Edit5->text();
-        if (!converted || text != stepText) {
-            converted = false;
+        if (!convertedText || text != *convertedText) {
             step = ToNumber(text);
-            stepText = text;
-            converted = true;
+            convertedText = text;
         }
         return step;
     };
-    try {
-        TabulateFunction(
-            a, b, stepSource,
-            [&](double x, double y, const std::string&, TColor) {
-                xs.push_back(x);
-                ys.push_back(y);
-            },
-            progress != nullptr ? progress->Table() : Progress(), tablePoints);
-    } catch (...) {
-        handOver();
-        throw;
-    }
-    handOver();
+    TabulateFunction(
+        a, b, stepSource,
+        [&](double x, double y, const std::string&, TColor) {
+            xs.push_back(x);
+            ys.push_back(y);
+        },
+        progress, tablePoints);
+}
 
+void TForm1::scan(const TRunFields& fields, const Progress& progress)
+{
     Memo1->clear();
+    // However the scan ends, the view takes in the marks of the minima found.
+    const auto showMarks = qScopeGuard([this] { Chart1->showAll(); });
     FindMinima(
-        a, b, h, eps, [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); },
-        progress != nullptr ? progress->Scan() : Progress(),
+        fields.a, fields.b, fields.h, fields.eps,
+        [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }, progress,
         [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) {
-        // A long run goes on converting the table step with the separator
-        // it started with.
-        if (longRun_)
-            localeChangedMeanwhile_ = true;
+        if (longRun_ != nullptr)
+            longRun_->LocaleChanged();
         else
             ReadDecimalSeparator();
     }
@@ -480,7 +499,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // While a long run shows its progress, the user stops it first: the
     // command still works on the window's controls. (The progress dialog
     // keeps the user's own ways to close the window from acting anyway.)
-    if (longRun_) {
+    if (longRun_ != nullptr) {
         event->ignore();
         return;
     }

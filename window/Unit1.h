@@ -2,10 +2,15 @@
 // The one window of goldmin: five fields, the find-minimum button, the close
 // button, the chart of f and the list of minima.
 #include <cstdint>
+#include <optional>
 
+#include <QString>
 #include <QWidget>
 
 #include <qcustomplot.h>
+
+#include "Progress.h"
+#include "WorkCount.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,7 +19,6 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
-class TRunProgress;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -60,26 +64,51 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The numbers of one run of the find-minimum command. The table step
+    // stays text: the table converts the current text of Edit5 at every step.
+    struct TRunFields {
+        long double a = 0;
+        long double b = 0;
+        long double h = 0;
+        long double eps = 0;
+        QString tableStep;
+    };
+    // Marks a long run of the command for as long as it lives.
+    class TLongRun;
+
     void createUi();
     void createConnections();
     // Lowers the pixel size of a caption that the font in use would not fit
     // into its room.
     void fitCaptions();
-    // The find-minimum command once its fields have passed: the table into
-    // the chart, the scan into the list; with progress in a long run.
-    // The table makes at most tablePoints points.
-    void tabulateAndScan(long double a, long double b, long double h, long double eps, std::uint64_t tablePoints,
-                         TRunProgress* progress);
+
+    // The steps of the find-minimum command, in their order. A step that
+    // refuses the run has shown its message and gives nothing.
+    // Reads and converts the fields, and checks the interval.
+    std::optional<TRunFields> readFields() const;
+    // Counts the run's work, refusing steps with which a walk would never
+    // end and a table too large for the chart.
+    std::optional<RunCount> countWork(const TRunFields& fields) const;
+    // Runs the table and the scan; a run expected to take noticeably long
+    // shows its progress and can be cancelled. Gives nothing when the run
+    // went through; after a cancel, the line that tells where it stopped.
+    std::optional<QString> run(const TRunFields& fields, const RunCount& work);
+    std::optional<QString> runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare);
+    // Tells the user that the run was cancelled, and where.
+    void reportCancel(const QString& stoppedLine);
+    // The two walks: the table of at most tablePoints points into the chart,
+    // the scan into the list.
+    void tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress);
+    void scan(const TRunFields& fields, const Progress& progress);
+
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
     void fitFrame();
 
     bool frameFitted_ = false;
-    // A long run of the find-minimum command is under way: it lets the
-    // application handle events while its progress dialog is open.
-    bool longRun_ = false;
-    // The system announced a change of its settings during a long run.
-    bool localeChangedMeanwhile_ = false;
+    // The long run of the find-minimum command under way, if any: it lets
+    // the application handle events while its progress dialog is open.
+    TLongRun* longRun_ = nullptr;
 };
 
 extern TForm1* Form1;
@@ -94,6 +123,6 @@ inline constexpr int kContentsWidth = 857;
 inline constexpr int kContentsHeight = 593;
 
 // The most points the chart is given: a million points already put more
-// than a thousand on each pixel column of the plot, fill in about 73 ms and
-// take 16 MB; more would only make the window slow.
+// than a thousand on each pixel column of the plot; more would only make
+// the window slow and take memory without showing anything more.
 inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;
