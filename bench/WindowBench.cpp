@@ -19,7 +19,7 @@
 #include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
-#include "FloatEnv.h"
+#include "OffscreenApplication.h"
 #include "TabulateFunction.h"
 #include "Unit1.h"
 
@@ -146,10 +146,7 @@ BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeSta
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetFloatingPointEnvironment();
+    const OffscreenApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

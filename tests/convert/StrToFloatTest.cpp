@@ -32,12 +32,12 @@ void verify(std::string_view text, char separator, std::optional<long double> ex
     try {
         const long double value = StrToFloat(text, separator);
         if (!expected)
-            ADD_FAILURE() << "converted to " << ExtendedToHex(value) << ", expected EConvertError";
+            ADD_FAILURE() << "converted to " << Hex(value) << ", expected EConvertError";
         else
             EXPECT_TRUE(SameExtended(value, *expected));
     } catch (const EConvertError& error) {
         if (expected)
-            ADD_FAILURE() << "EConvertError \"" << error.Message() << "\", expected " << ExtendedToHex(*expected);
+            ADD_FAILURE() << "EConvertError \"" << error.Message() << "\", expected " << Hex(*expected);
         else
             EXPECT_EQ(error.Message(), ConversionMessage(text));
     }
@@ -220,7 +220,7 @@ TEST(StrToFloatTest, DivisionByAPowerOfTenBeyondTheExtendedRange)
     const long double value = StrToFloat(text, ',');
     const long double expected = 1.0L / 9.0L * 1e-300L;
     // The whole number went through thousands of roundings, so only nearly.
-    EXPECT_NEAR(value / expected, 1.0L, 1e-15L) << ExtendedToHex(value);
+    EXPECT_NEAR(value / expected, 1.0L, 1e-15L) << Hex(value);
 }
 
 // Digits and exponents written out in full, compared with the correctly

@@ -1,22 +1,23 @@
-// The minimum scan and its report lines, and the scan beside the literal walk
-// that evaluates f at every neighbour anew.
+// The minimum scan and its report lines, and the scan beside the reference
+// scan that evaluates f at every neighbour anew.
 
 #include "DecimalSeparator.h"
+#include "ErrorKind.h"
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 #include "Progress.h"
+#include "ReferenceWalks.h"
 #include "ReportNumber.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -39,7 +40,7 @@ ScanResult RunScan(Scan scan, long double a, long double b, long double h, long 
     try {
         run.count = scan(a, b, h, eps, [&](const std::string& line) { run.lines.push_back(line); });
     } catch (const Exception& e) {
-        run.errorKind = typeid(e).name();
+        run.errorKind = KindOf(e);
         run.errorMessage = e.what();
     }
     return run;
@@ -58,32 +59,10 @@ int ScanWithoutProgress(long double a, long double b, long double h, long double
     return FindMinima(a, b, h, eps, sink);
 }
 
-// The scan exactly as the steps read, f evaluated at every neighbour anew,
-// with the same refusals of a step that would never end.
-int LiteralFindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink)
+// The reference scan, likewise.
+int ScanByReference(long double a, long double b, long double h, long double eps, const LineSink& sink)
 {
-    if (!(h > 0))
-        throw EArgumentOutOfRangeException("The search step must be greater than 0");
-    long double x = a;
-    int k = 0;
-    for (;;) {
-        const long double fx = f(x);
-        if (fx < f(Checked(x - h)) && fx < f(Checked(x + h))) {
-            ++k;
-            long double xmin;
-            GoldenSection(f, Checked(x - h), Checked(x + h), eps, xmin);
-            sink(std::to_string(k) + "-й минимум= " + FormatReportNumber(xmin, DecimalSeparator()));
-        }
-        const long double next = Checked(x + h);
-        if (!(next > x))
-            throw EArgumentOutOfRangeException("The search step is too small to move x on from one centre to the next");
-        x = next;
-        if (h > Checked(b - x))
-            break;
-    }
-    if (k == 0)
-        sink("На заданном минимумов нет");
-    return k;
+    return ReferenceScan(a, b, h, eps, sink);
 }
 
 class MinimumScan : public ::testing::Test {
@@ -151,7 +130,7 @@ TEST_F(MinimumScan, ANeighbourOfEqualValueMakesNoBracket)
         ASSERT_GT(f(x - h), f(x));
         const ScanResult run = RunScan(ScanWithoutProgress, x, 5, h, 0.00001L);
         EXPECT_TRUE(run.lines.empty());
-        EXPECT_EQ(run.errorKind, typeid(EArgumentOutOfRangeException).name());
+        EXPECT_EQ(run.errorKind, KindOf<EArgumentOutOfRangeException>());
     }
 }
 
@@ -161,20 +140,20 @@ TEST_F(MinimumScan, Errors)
     const struct {
         const char* name;
         long double a, b, h;
-        const char* kind;
+        std::string kind;
         const char* message;
     } cases[] = {
-        {"a = h: the first left neighbour is 0", 0.001L, 12, 0.001L, typeid(EZeroDivide).name(),
+        {"a = h: the first left neighbour is 0", 0.001L, 12, 0.001L, KindOf<EZeroDivide>(),
          "Floating point division by zero"},
-        {"f overflows on the way", 11350, 11360, 1, typeid(EOverflow).name(), "Floating point overflow"},
-        {"h = 0", 0.2L, 12, 0, typeid(EArgumentOutOfRangeException).name(), "The search step must be greater than 0"},
-        {"h < 0", 0.2L, 12, -0.01L, typeid(EArgumentOutOfRangeException).name(),
+        {"f overflows on the way", 11350, 11360, 1, KindOf<EOverflow>(), "Floating point overflow"},
+        {"h = 0", 0.2L, 12, 0, KindOf<EArgumentOutOfRangeException>(), "The search step must be greater than 0"},
+        {"h < 0", 0.2L, 12, -0.01L, KindOf<EArgumentOutOfRangeException>(),
          "The search step must be greater than 0"},
-        {"h NaN", 0.2L, 12, std::nanl(""), typeid(EArgumentOutOfRangeException).name(),
+        {"h NaN", 0.2L, 12, std::nanl(""), KindOf<EArgumentOutOfRangeException>(),
          "The search step must be greater than 0"},
-        {"h too small to move x at all", 8192, 8193, 1e-16L, typeid(EArgumentOutOfRangeException).name(),
+        {"h too small to move x at all", 8192, 8193, 1e-16L, KindOf<EArgumentOutOfRangeException>(),
          "The search step is too small to move x on from one centre to the next"},
-        {"h that stops moving x at 8192", below8192, 8193, 0.8L * 0x1p-51L, typeid(EArgumentOutOfRangeException).name(),
+        {"h that stops moving x at 8192", below8192, 8193, 0.8L * 0x1p-51L, KindOf<EArgumentOutOfRangeException>(),
          "The search step is too small to move x on from one centre to the next"},
     };
     for (const auto& c : cases) {
@@ -195,7 +174,7 @@ TEST_F(MinimumScan, LinesBeforeAnErrorStay)
     ASSERT_GE(prefix.count, 2);
     const ScanResult failing = RunScan(ScanWithoutProgress, 6, 11400, 0.01L, 0.00001L);
     EXPECT_EQ(failing.lines, prefix.lines);
-    EXPECT_EQ(failing.errorKind, typeid(EOverflow).name());
+    EXPECT_EQ(failing.errorKind, KindOf<EOverflow>());
 }
 
 struct ScanCase {
@@ -246,44 +225,28 @@ ScanCase RandomScanCase(std::mt19937_64& random, int i, long double length)
     return ::testing::Message() << "a " << Hex(c.a) << " b " << Hex(c.b) << " h " << Hex(c.h) << " eps " << Hex(c.eps);
 }
 
-TEST_F(MinimumScan, MatchesTheLiteralWalk)
+TEST_F(MinimumScan, MatchesTheReferenceScan)
 {
     std::mt19937_64 random(7);
     int failed = 0, withLines = 0;
     for (int i = 0; i < 600; ++i) {
         const auto [a, b, h, eps] = RandomScanCase(random, i, 1);
         SCOPED_TRACE(Describe({a, b, h, eps}));
-        const ScanResult literal = RunScan(LiteralFindMinima, a, b, h, eps);
+        const ScanResult reference = RunScan(ScanByReference, a, b, h, eps);
         const ScanResult scan = RunScan(ScanWithoutProgress, a, b, h, eps);
-        ASSERT_EQ(scan, literal) << "literal:" << literal << "\nscan:" << scan;
-        failed += !literal.errorKind.empty();
-        withLines += literal.count > 0 || (!literal.errorKind.empty() && !literal.lines.empty());
+        ASSERT_EQ(scan, reference) << "reference:" << reference << "\nscan:" << scan;
+        failed += !reference.errorKind.empty();
+        withLines += reference.count > 0 || (!reference.errorKind.empty() && !reference.lines.empty());
     }
     // The sample holds both endings and scans that found something.
     EXPECT_GT(failed, 100);
     EXPECT_GT(withLines, 100);
 }
 
-// The centres that the literal walk tests, up to the last one or the one at
-// which it fails.
-long CentresTested(long double a, long double b, long double h)
-{
-    long n = 0;
-    for (long double x = a;;) {
-        ++n;
-        const long double next = x + h;
-        if (!(next > x))
-            return n;
-        x = next;
-        if (h > b - x)
-            return n;
-    }
-}
-
-TEST_F(MinimumScan, WithProgressMatchesTheLiteralWalk)
+TEST_F(MinimumScan, WithProgressMatchesTheReferenceScan)
 {
     // Longer walks, so that the progress operation is called: the same lines,
-    // count and error as the literal walk; the shares within [0, 1], never
+    // count and error as the reference scan; the shares within [0, 1], never
     // falling, one call every kProgressInterval centres, each telling how far
     // the walk has got.
     std::mt19937_64 random(11);
@@ -296,9 +259,9 @@ TEST_F(MinimumScan, WithProgressMatchesTheLiteralWalk)
                                           const LineSink& sink) {
             return FindMinima(a, b, h, eps, sink, [&](double share) { shares.push_back(share); });
         };
-        const ScanResult literal = RunScan(LiteralFindMinima, c.a, c.b, c.h, c.eps);
+        const ScanResult reference = RunScan(ScanByReference, c.a, c.b, c.h, c.eps);
         const ScanResult scan = RunScan(scanWithProgress, c.a, c.b, c.h, c.eps);
-        ASSERT_EQ(scan, literal) << "literal:" << literal << "\nscan:" << scan;
+        ASSERT_EQ(scan, reference) << "reference:" << reference << "\nscan:" << scan;
 
         for (std::size_t j = 0; j < shares.size(); ++j) {
             ASSERT_GE(shares[j], 0);
@@ -319,8 +282,8 @@ TEST_F(MinimumScan, WithProgressMatchesTheLiteralWalk)
             const double walked = static_cast<double>(shares.size() * kProgressInterval * c.h / (c.b - c.a));
             EXPECT_NEAR(shares.back(), walked, 1e-6);
         }
-        if (literal.errorKind.empty()) {
-            EXPECT_EQ(static_cast<long>(shares.size()), (CentresTested(c.a, c.b, c.h) - 1) / kProgressInterval);
+        if (reference.errorKind.empty()) {
+            EXPECT_EQ(static_cast<long>(shares.size()), static_cast<long>(StepScanCentres(c.a, c.b, c.h).count - 1) / kProgressInterval);
         }
         withCalls += shares.size() >= 2;
     }
@@ -346,8 +309,8 @@ TEST_F(MinimumScan, TheScanAndTheSearchComputeInTheCoresSetting)
     SetFloatingPointEnvironment();
     EXPECT_EQ(after, foreign);
     EXPECT_EQ(run.lines, (Lines{"1-й минимум= 0,6997044", "2-й минимум= 6,2464850", "3-й минимум= 10,8767000"}));
-    EXPECT_EQ(failing.errorKind, typeid(EZeroDivide).name());
-    EXPECT_TRUE(SameValue(xmin, normalMin));
+    EXPECT_EQ(failing.errorKind, KindOf<EZeroDivide>());
+    EXPECT_TRUE(SameExtended(xmin, normalMin));
 }
 
 TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
@@ -380,7 +343,7 @@ TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
                     });
                 },
                 c.a, c.b, c.h, 0.00001L);
-            EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
+            EXPECT_EQ(stopped.errorKind, KindOf<EAbort>());
             EXPECT_EQ(stopped.errorMessage, "Operation aborted");
             EXPECT_EQ(stopped.lines, Lines(all.begin(), all.begin() + static_cast<long>(linesAtCall[j])));
             EXPECT_EQ(calls, j + 1);

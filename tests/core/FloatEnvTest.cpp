@@ -1,6 +1,8 @@
 // The floating-point environment and the checks that turn faults into errors.
 
+#include "ErrorKind.h"
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +11,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <typeindex>
 
 namespace {
-bool FaultPending() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
-
-std::uint16_t ControlWord()
-{
-    std::uint16_t control;
-    asm volatile("fnstcw %0" : "=m"(control));
-    return control;
-}
-
 TEST(FloatEnv, SetsExtendedPrecisionRoundToNearestAndClearFlags)
 {
     std::fesetround(FE_UPWARD);
@@ -28,7 +22,7 @@ TEST(FloatEnv, SetsExtendedPrecisionRoundToNearestAndClearFlags)
     volatile long double r = big * big;
     (void)r;
     SetFloatingPointEnvironment();
-    EXPECT_EQ(ControlWord() & 0x0F00, 0x0300);  // precision 64 bits, rounding to nearest
+    EXPECT_EQ(FpuControlWord() & 0x0F00, 0x0300);  // precision 64 bits, rounding to nearest
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     EXPECT_FALSE(FaultPending());
 }
@@ -63,18 +57,18 @@ TEST(FloatEnv, FirstFaultInPriorityOrder)
 {
     const struct {
         unsigned status;
-        std::type_index kind;
+        std::string kind;
     } cases[] = {
-        {kFpuInvalid | kFpuZeroDivide | kFpuOverflow, typeid(EInvalidOp)},
-        {kFpuZeroDivide | kFpuOverflow, typeid(EZeroDivide)},
-        {kFpuOverflow | 0x20, typeid(EOverflow)},
+        {kFpuInvalid | kFpuZeroDivide | kFpuOverflow, KindOf<EInvalidOp>()},
+        {kFpuZeroDivide | kFpuOverflow, KindOf<EZeroDivide>()},
+        {kFpuOverflow | 0x20, KindOf<EOverflow>()},
     };
     for (const auto& c : cases) {
         try {
             RaiseFloatingPointFault(c.status);
             ADD_FAILURE() << "no error for status " << c.status;
         } catch (const EMathError& e) {
-            EXPECT_EQ(std::type_index(typeid(e)), c.kind);
+            EXPECT_EQ(KindOf(e), c.kind);
         }
     }
     // Underflow, denormal operand and inexact are no errors.

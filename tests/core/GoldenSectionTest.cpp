@@ -2,10 +2,10 @@
 // functions in place of f.
 
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +85,10 @@ TEST_F(GoldenSectionSearch, InteriorPointsAndTheirOrder)
     long double xmin;
     GoldenSection(forward, 0.0L, 1.0L, 2.0L, xmin);
     ASSERT_EQ(forward.arguments.size(), 3u);
-    EXPECT_TRUE(SameValue(forward.arguments[0], (1.0L - 0.0L) * r + 0.0L));
-    EXPECT_TRUE(SameValue(forward.arguments[1], 1.0L - (1.0L - 0.0L) * r));
+    EXPECT_TRUE(SameExtended(forward.arguments[0], (1.0L - 0.0L) * r + 0.0L));
+    EXPECT_TRUE(SameExtended(forward.arguments[1], 1.0L - (1.0L - 0.0L) * r));
     // Equal values keep [lo, x2]: the new point is at r of that part.
-    EXPECT_TRUE(SameValue(forward.arguments[2], (forward.arguments[1] - 0.0L) * r + 0.0L));
+    EXPECT_TRUE(SameExtended(forward.arguments[2], (forward.arguments[1] - 0.0L) * r + 0.0L));
 
     Counted mirrored{Constant, {}};
     GoldenSection(mirrored, 1.0L, 0.0L, 2.0L, xmin);
@@ -179,7 +179,7 @@ TEST_F(GoldenSectionSearch, SameAsTheLiteralStepsWheneverTheyEnd)
         long double xmin;
         GoldenSection(counted, lo, hi, eps, xmin);
         ASSERT_EQ(counted.arguments.size(), static_cast<std::size_t>(passes + 2));
-        ASSERT_TRUE(SameValue(xmin, expected));
+        ASSERT_TRUE(SameExtended(xmin, expected));
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(GoldenSectionSearch, AToleranceOfZeroOrBelowEndsAtTheNarrowestBracket)
         SCOPED_TRACE(Hex(eps));
         long double xmin;
         GoldenSection(f, 6.2L, 6.3L, eps, xmin);
-        EXPECT_TRUE(SameValue(xmin, atZero));
+        EXPECT_TRUE(SameExtended(xmin, atZero));
     }
 
     // A constant keeps the part next to lo all the way down to it.

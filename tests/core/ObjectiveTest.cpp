@@ -1,10 +1,11 @@
 // f(x) = e^x / x^3 - 30 cos x in extended precision, its errors and the
 // floating-point environment it leaves behind.
 
+#include "ErrorKind.h"
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 #include "Objective.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,9 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
-#include <typeindex>
+#include <string>
 
 namespace {
-bool FaultPending() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
-
 // Raises the three x87 fault flags with real (masked) operations.
 void RaiseX87Flags()
 {
@@ -67,12 +66,12 @@ TEST_F(Objective, WhereTheExponentialIsZeroOnlyTheCosineTermIsLeft)
     // e^x is zero, so t is a zero and f is exactly -(cos x * 30).
     for (long double x : {-20000.0L, -1e6L, -1e18L, std::nextafter(-0x1p63L, 0.0L)}) {
         SCOPED_TRACE(Hex(x));
-        EXPECT_TRUE(SameValue(f(x), -(cosl(x) * 30)));
+        EXPECT_TRUE(SameExtended(f(x), -(cosl(x) * 30)));
     }
     // From 2^63 on the cosine term is 0: f is a negative zero, not -30 cos x.
     for (long double x : {-0x1p63L, -1e19L, -1e100L, -1e1644L}) {
         SCOPED_TRACE(Hex(x));
-        EXPECT_TRUE(SameValue(f(x), -0.0L));
+        EXPECT_TRUE(SameExtended(f(x), -0.0L));
     }
 }
 
@@ -81,24 +80,24 @@ TEST_F(Objective, FaultsRaiseTheirErrorAndLeaveNothingPending)
     const long double cubeUnderflow = 0x1p-5482L;  // the largest |x| whose cube rounds to zero
     const struct {
         long double x;
-        std::type_index kind;
+        std::string kind;
         const char* message;
     } cases[] = {
-        {0.0L, typeid(EZeroDivide), "Floating point division by zero"},
-        {-0.0L, typeid(EZeroDivide), "Floating point division by zero"},
-        {5e-1651L, typeid(EZeroDivide), "Floating point division by zero"},
-        {cubeUnderflow, typeid(EZeroDivide), "Floating point division by zero"},
-        {-cubeUnderflow, typeid(EZeroDivide), "Floating point division by zero"},
-        {LDBL_TRUE_MIN, typeid(EZeroDivide), "Floating point division by zero"},
-        {std::nextafter(cubeUnderflow, 1.0L), typeid(EOverflow), "Floating point overflow"},
-        {-std::nextafter(cubeUnderflow, 1.0L), typeid(EOverflow), "Floating point overflow"},
-        {1e-1645L, typeid(EOverflow), "Floating point overflow"},
-        {11357, typeid(EOverflow), "Floating point overflow"},
-        {11356.53L, typeid(EOverflow), "Floating point overflow"},
-        {1e300L, typeid(EOverflow), "Floating point overflow"},
-        {LDBL_MAX, typeid(EOverflow), "Floating point overflow"},
-        {-1.1e1644L, typeid(EOverflow), "Floating point overflow"},  // the cube
-        {-LDBL_MAX, typeid(EOverflow), "Floating point overflow"},
+        {0.0L, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {-0.0L, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {5e-1651L, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {cubeUnderflow, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {-cubeUnderflow, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {LDBL_TRUE_MIN, KindOf<EZeroDivide>(), "Floating point division by zero"},
+        {std::nextafter(cubeUnderflow, 1.0L), KindOf<EOverflow>(), "Floating point overflow"},
+        {-std::nextafter(cubeUnderflow, 1.0L), KindOf<EOverflow>(), "Floating point overflow"},
+        {1e-1645L, KindOf<EOverflow>(), "Floating point overflow"},
+        {11357, KindOf<EOverflow>(), "Floating point overflow"},
+        {11356.53L, KindOf<EOverflow>(), "Floating point overflow"},
+        {1e300L, KindOf<EOverflow>(), "Floating point overflow"},
+        {LDBL_MAX, KindOf<EOverflow>(), "Floating point overflow"},
+        {-1.1e1644L, KindOf<EOverflow>(), "Floating point overflow"},  // the cube
+        {-LDBL_MAX, KindOf<EOverflow>(), "Floating point overflow"},
     };
     const long double fOfOne = f(1);
     for (const auto& c : cases) {
@@ -107,11 +106,11 @@ TEST_F(Objective, FaultsRaiseTheirErrorAndLeaveNothingPending)
             const long double value = f(c.x);
             ADD_FAILURE() << "no error, returned " << Hex(value);
         } catch (const EMathError& e) {
-            EXPECT_EQ(std::type_index(typeid(e)), c.kind);
+            EXPECT_EQ(KindOf(e), c.kind);
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_FALSE(FaultPending());
-        EXPECT_TRUE(SameValue(f(1), fOfOne));  // the next call computes as usual
+        EXPECT_TRUE(SameExtended(f(1), fOfOne));  // the next call computes as usual
     }
 }
 
@@ -120,7 +119,7 @@ TEST_F(Objective, FlagsLeftByEarlierWorkDoNotMakeAnError)
     const long double clean = f(1);
     RaiseX87Flags();
     ASSERT_TRUE(FaultPending());
-    EXPECT_TRUE(SameValue(f(1), clean));
+    EXPECT_TRUE(SameExtended(f(1), clean));
     EXPECT_FALSE(FaultPending());
 }
 

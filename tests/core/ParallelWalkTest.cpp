@@ -4,16 +4,17 @@
 // for bit.
 
 #include "DecimalSeparator.h"
+#include "ErrorKind.h"
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
-#include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 #include "ParallelWalk.h"
 #include "Progress.h"
-#include "ReportNumber.h"
+#include "ReferenceWalks.h"
+#include "ScopedEnvironment.h"
 #include "TabulateFunction.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -86,49 +86,31 @@ Received Record(Walk walk)
     try {
         received.result = walk(received);
     } catch (const Exception& e) {
-        received.errorKind = typeid(e).name();
+        received.errorKind = KindOf(e);
         received.errorMessage = e.what();
     }
     return received;
 }
 
-// The scan as its steps read, on this thread, every value evaluated anew.
+// A scan, FindMinima or the reference scan, into what `received` notes.
+template <class Scan>
+long ScanInto(const Scan& scan, long double a, long double b, long double h, long double eps, Received& received,
+              long stopAt)
+{
+    return scan(
+        a, b, h, eps, [&](const std::string& line) { received.lines.push_back(line); }, Noting(received, stopAt),
+        [&](long double xmin) { received.minima.push_back(Hex(xmin)); });
+}
+
+// The reference scan, on this thread, f evaluated at every neighbour anew.
 long PlainScan(long double a, long double b, long double h, long double eps, Received& received, long stopAt)
 {
-    const Progress progress = Noting(received, stopAt);
-    long k = 0;
-    long double x = a;
-    long untilProgress = kProgressInterval;
-    for (;;) {
-        const long double fx = f(x);
-        if (fx < f(Checked(x - h)) && fx < f(Checked(x + h))) {
-            ++k;
-            long double xmin;
-            GoldenSection(f, Checked(x - h), Checked(x + h), eps, xmin);
-            received.minima.push_back(Hex(xmin));
-            received.lines.push_back(std::to_string(k) + "-й минимум= " + FormatReportNumber(xmin, DecimalSeparator()));
-        }
-        const long double next = Checked(x + h);
-        if (!(next > x))
-            throw EArgumentOutOfRangeException("The search step is too small to move x on from one centre to the next");
-        x = next;
-        if (h > Checked(b - x))
-            break;
-        if (--untilProgress == 0) {
-            untilProgress = kProgressInterval;
-            progress(CoveredShare(a, b, x));
-        }
-    }
-    if (k == 0)
-        received.lines.push_back("На заданном минимумов нет");
-    return k;
+    return ScanInto(ReferenceScan, a, b, h, eps, received, stopAt);
 }
 
 long ScanOnThreads(long double a, long double b, long double h, long double eps, Received& received, long stopAt)
 {
-    return FindMinima(
-        a, b, h, eps, [&](const std::string& line) { received.lines.push_back(line); }, Noting(received, stopAt),
-        [&](long double xmin) { received.minima.push_back(Hex(xmin)); });
+    return ScanInto(FindMinima, a, b, h, eps, received, stopAt);
 }
 
 // A step source whose n-th step is step·(1 + (n mod 5)/64) (step itself
@@ -145,7 +127,7 @@ StepSource Steps(long double step, long failAt)
     };
 }
 
-// The table as its steps read, on this thread.
+// The table walked the plain way, on this thread, one point after another.
 long PlainTable(long double a, long double b, long double step, long failAt, Received& received, long stopAt)
 {
     const Progress progress = Noting(received, stopAt);
@@ -269,7 +251,7 @@ TEST_F(WalksOnThreads, ScanReceivesWhatTheOneThreadWalkGives)
             ASSERT_EQ(walked, plain) << "plain:" << plain << "\nthreads:" << walked;
         }
         failed += !plain.errorKind.empty();
-        failedInSearch += i % 6 == 3 && plain.errorKind == typeid(EZeroDivide).name();
+        failedInSearch += i % 6 == 3 && plain.errorKind == KindOf<EZeroDivide>();
         withLines += !plain.lines.empty() && plain.result != 0;
     }
     // The sample holds failures, failures after lines, and scans that found
@@ -297,7 +279,7 @@ TEST_F(WalksOnThreads, ScanFailsWhereTheOneThreadWalkFails)
         const long double a = -h * static_cast<long double>(c.zero);
         const long double b = a + h * static_cast<long double>(c.centres);
         const Received plain = Record([&](Received& r) { return PlainScan(a, b, h, 1e-9L, r, -1); });
-        EXPECT_EQ(plain.errorKind, typeid(EZeroDivide).name());
+        EXPECT_EQ(plain.errorKind, KindOf<EZeroDivide>());
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(threads);
             const WalkSettingsScope scope({threads, 0, 8, 2});
@@ -324,7 +306,7 @@ TEST_F(WalksOnThreads, ACancelledScanLeavesWhatTheOneThreadWalkLeaves)
             const Received walked = Record([&](Received& r) { return ScanOnThreads(c.a, c.b, c.h, c.eps, r, stopAt); });
             ASSERT_EQ(walked, plain) << "plain:" << plain << "\nthreads:" << walked;
         }
-        cancelled += plain.errorKind == typeid(EAbort).name();
+        cancelled += plain.errorKind == KindOf<EAbort>();
     }
     EXPECT_GT(cancelled, 5);
 }
@@ -365,7 +347,7 @@ TEST_F(WalksOnThreads, TableReceivesWhatTheOneThreadWalkGives)
             ASSERT_EQ(walked, plain) << "plain:" << plain << "\nthreads:" << walked;
         }
         failed += !plain.errorKind.empty();
-        cancelled += plain.errorKind == typeid(EAbort).name();
+        cancelled += plain.errorKind == KindOf<EAbort>();
     }
     EXPECT_GT(failed, 60);
     EXPECT_GT(cancelled, 12);
@@ -383,7 +365,7 @@ TEST_F(WalksOnThreads, TableFailsWhereTheOneThreadWalkFails)
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(threads);
             const Received plain = Record([&](Received& r) { return PlainTable(a, b, step, -2, r, -1); });
-            EXPECT_EQ(plain.errorKind, typeid(EZeroDivide).name());
+            EXPECT_EQ(plain.errorKind, KindOf<EZeroDivide>());
             EXPECT_EQ(static_cast<long>(plain.points.size()), zero);
             const WalkSettingsScope scope({threads, 0, 8, 2});
             const Received walked = Record([&](Received& r) { return TableOnThreads(a, b, step, -2, r, -1); });
@@ -414,27 +396,23 @@ TEST_F(WalksOnThreads, TheEnvironmentSetsTheThreads)
 {
     // GOLDMIN_THREADS, when it is a whole number from 1 to kMaxWalkThreads;
     // anything else leaves the machine's count.
-    const char* kept = std::getenv("GOLDMIN_THREADS");
-    const std::string keptValue = kept ? kept : "";
-    unsetenv("GOLDMIN_THREADS");
-    RestoreDefaultWalkSettings();
-    const int machine = WalkThreads();
-    EXPECT_GE(machine, 1);
-    const struct {
-        const char* text;
-        int threads;
-    } cases[] = {{"3", 3}, {"1", 1}, {"256", 256}, {"0", machine}, {"257", machine}, {"-2", machine},
-                 {"2x", machine}, {"", machine}, {"four", machine}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        setenv("GOLDMIN_THREADS", c.text, 1);
+    {
+        ScopedEnvironmentVariable threads("GOLDMIN_THREADS", nullptr);
         RestoreDefaultWalkSettings();
-        EXPECT_EQ(WalkThreads(), c.threads);
+        const int machine = WalkThreads();
+        EXPECT_GE(machine, 1);
+        const struct {
+            const char* text;
+            int threads;
+        } cases[] = {{"3", 3}, {"1", 1}, {"256", 256}, {"0", machine}, {"257", machine}, {"-2", machine},
+                     {"2x", machine}, {"", machine}, {"four", machine}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            threads.Set(c.text);
+            RestoreDefaultWalkSettings();
+            EXPECT_EQ(WalkThreads(), c.threads);
+        }
     }
-    if (kept)
-        setenv("GOLDMIN_THREADS", keptValue.c_str(), 1);
-    else
-        unsetenv("GOLDMIN_THREADS");
     RestoreDefaultWalkSettings();
 }
 }  // namespace

@@ -1,9 +1,9 @@
 // The share of the interval that a walk has covered, as the progress
 // operation is told it.
 
+#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 #include "Progress.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 

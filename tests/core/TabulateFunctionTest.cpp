@@ -1,20 +1,20 @@
 // The function table: which points, in what form, and which failures leave
 // which points.
 
+#include "ErrorKind.h"
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 #include "Objective.h"
 #include "ParallelWalk.h"
 #include "Progress.h"
 #include "TabulateFunction.h"
-#include "Verify.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -49,7 +49,7 @@ Table Tabulate(long double a, long double b, std::vector<long double> steps, con
     try {
         TabulateFunction(a, b, step, sink, progress);
     } catch (const Exception& e) {
-        table.errorKind = typeid(e).name();
+        table.errorKind = KindOf(e);
     }
     return table;
 }
@@ -87,21 +87,21 @@ TEST_F(FunctionTable, PointsAndFailures)
         std::vector<long double> steps;
         std::vector<double> xs;
         int stepCalls;
-        const char* errorKind;
+        std::string errorKind;  // empty: no error
     } cases[] = {
         {"step larger than the interval", 0.2L, 12, {12}, {0.2}, 1, ""},
         {"step onto b", 0.2L, 12, {11.8L}, {0.2, 12}, 2, ""},
         {"onto b + slack exactly", 0.5L, 1, {toEnd}, {0.5, static_cast<double>(end)}, 2, ""},
         {"one ulp past b + slack", 0.5L, 1, {pastEnd}, {0.5}, 1, ""},
-        {"f fails at 0", -1, 1, {0.5L}, {-1, -0.5}, 2, typeid(EZeroDivide).name()},
-        {"f beyond the doubles at 730", 700, 800, {10}, {700, 710, 720}, 3, typeid(EOverflow).name()},
-        {"f beyond the doubles near 0", 1e-110L, 1, {0.1L}, {}, 0, typeid(EOverflow).name()},
-        {"step source fails at once", 0.2L, 12, {nan}, {0.2}, 1, typeid(EConvertError).name()},
-        {"step source fails later", 0.2L, 12, {0.1L, 0.1L, nan}, {0.2, static_cast<double>(0.2L + 0.1L), static_cast<double>(0.2L + 0.1L + 0.1L)}, 3, typeid(EConvertError).name()},
-        {"step 0", 0.2L, 12, {0}, {0.2}, 1, typeid(EArgumentOutOfRangeException).name()},
-        {"negative step", 0.2L, 12, {-0.1L}, {0.2}, 1, typeid(EArgumentOutOfRangeException).name()},
-        {"a later step 0", 0.2L, 12, {0.1L, 0}, {0.2, static_cast<double>(0.2L + 0.1L)}, 2, typeid(EArgumentOutOfRangeException).name()},
-        {"step that does not move x", 512, 513, {1e-17L}, {512}, 1, typeid(EArgumentOutOfRangeException).name()},
+        {"f fails at 0", -1, 1, {0.5L}, {-1, -0.5}, 2, KindOf<EZeroDivide>()},
+        {"f beyond the doubles at 730", 700, 800, {10}, {700, 710, 720}, 3, KindOf<EOverflow>()},
+        {"f beyond the doubles near 0", 1e-110L, 1, {0.1L}, {}, 0, KindOf<EOverflow>()},
+        {"step source fails at once", 0.2L, 12, {nan}, {0.2}, 1, KindOf<EConvertError>()},
+        {"step source fails later", 0.2L, 12, {0.1L, 0.1L, nan}, {0.2, static_cast<double>(0.2L + 0.1L), static_cast<double>(0.2L + 0.1L + 0.1L)}, 3, KindOf<EConvertError>()},
+        {"step 0", 0.2L, 12, {0}, {0.2}, 1, KindOf<EArgumentOutOfRangeException>()},
+        {"negative step", 0.2L, 12, {-0.1L}, {0.2}, 1, KindOf<EArgumentOutOfRangeException>()},
+        {"a later step 0", 0.2L, 12, {0.1L, 0}, {0.2, static_cast<double>(0.2L + 0.1L)}, 2, KindOf<EArgumentOutOfRangeException>()},
+        {"step that does not move x", 512, 513, {1e-17L}, {512}, 1, KindOf<EArgumentOutOfRangeException>()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,12 +139,12 @@ TEST_F(FunctionTable, WithProgressTheSamePoints)
         const char* name;
         long double a, b;
         std::vector<long double> steps;
-        const char* errorKind;
+        std::string errorKind;  // empty: no error
     } cases[] = {
         {"118001 points", 0.2L, 12, {0.0001L}, ""},
-        {"f fails at 0", -1, 1, {0x1p-13L}, typeid(EZeroDivide).name()},
-        {"beyond the doubles at 730", 700, 800, {0.001L}, typeid(EOverflow).name()},
-        {"step source fails at point 5001", 1, 100, failingLater, typeid(EConvertError).name()},
+        {"f fails at 0", -1, 1, {0x1p-13L}, KindOf<EZeroDivide>()},
+        {"beyond the doubles at 730", 700, 800, {0.001L}, KindOf<EOverflow>()},
+        {"step source fails at point 5001", 1, 100, failingLater, KindOf<EConvertError>()},
         {"just one call short", -5000, -905, {1}, ""},
         {"just one call", -5000, -904, {1}, ""},
     };
@@ -157,7 +157,7 @@ TEST_F(FunctionTable, WithProgressTheSamePoints)
         EXPECT_EQ(watched.stepCalls, plain.stepCalls);
         EXPECT_EQ(watched.errorKind, c.errorKind);
         EXPECT_EQ(plain.errorKind, c.errorKind);
-        if (*c.errorKind == 0) {
+        if (c.errorKind.empty()) {
             EXPECT_EQ(static_cast<long>(shares.size()), (static_cast<long>(plain.points.size()) - 1) / kProgressInterval);
         } else {
             EXPECT_EQ(static_cast<long>(shares.size()), static_cast<long>(plain.points.size()) / kProgressInterval);
@@ -234,7 +234,7 @@ TEST_F(FunctionTable, TheTableComputesInTheCoresSetting)
     EXPECT_EQ(table.points, normal.points);
     EXPECT_EQ(table.points.size(), 119u);
     EXPECT_EQ(failing.points.size(), 2u);
-    EXPECT_EQ(failing.errorKind, typeid(EZeroDivide).name());
+    EXPECT_EQ(failing.errorKind, KindOf<EZeroDivide>());
 }
 
 TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
@@ -261,7 +261,7 @@ TEST_F(FunctionTable, AProgressThatThrowsStopsTheTableWithThePointsSoFar)
                     throw EAbort();
             });
             const std::size_t made = (j + 1) * kProgressInterval;
-            EXPECT_EQ(stopped.errorKind, typeid(EAbort).name());
+            EXPECT_EQ(stopped.errorKind, KindOf<EAbort>());
             EXPECT_EQ(stopped.points, std::vector<Point>(whole.points.begin(), whole.points.begin() + static_cast<long>(made)));
             EXPECT_GE(stopped.stepCalls, static_cast<int>(made));
             EXPECT_LE(stopped.stepCalls, static_cast<int>(made + ahead));

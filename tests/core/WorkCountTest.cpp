@@ -3,10 +3,11 @@
 // at the last place, however long they are.
 
 #include "Errors.h"
+#include "ExtendedTesting.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
+#include "ReferenceWalks.h"
 #include "TabulateFunction.h"
-#include "Verify.h"
 #include "WorkCount.h"
 
 #include <gtest/gtest.h>
@@ -25,62 +26,28 @@ constexpr long double kUp = std::numeric_limits<long double>::infinity();
 // The gap from x to the next real above it.
 long double GapAbove(long double x) { return std::nextafter(x, kUp) - x; }
 
-// The walks step by step, as the scan (on while step <= to - x) and the
-// table (on while x <= to + slack) make them, up to a number of steps: their
-// centres or points, or that x + step rounds back to x on the way, or that
-// they go on beyond `limit`.
-struct Literal {
-    enum { Ends, Stuck, Beyond } ending;
-    std::uint64_t count;
-};
-
-template <class Ends>
-Literal LiteralWalk(long double from, long double step, std::uint64_t limit, const Ends& ends)
-{
-    std::uint64_t n = 1;
-    for (long double x = from; n <= limit; ++n) {
-        const long double next = x + step;
-        if (!(next > x))
-            return {Literal::Stuck, 0};
-        x = next;
-        if (ends(x))
-            return {Literal::Ends, n};
-    }
-    return {Literal::Beyond, limit};
-}
-
-Literal LiteralScan(long double from, long double to, long double step, std::uint64_t limit = UINT64_MAX)
-{
-    return LiteralWalk(from, step, limit, [&](long double x) { return step > to - x; });
-}
-
-Literal LiteralTable(long double from, long double to, long double step, std::uint64_t limit = UINT64_MAX)
-{
-    const long double end = to + kTableEndSlack;
-    return LiteralWalk(from, step, limit, [&](long double x) { return x > end; });
-}
-
-// The count agrees with what the literal walk saw: the same ending, or, for
-// a walk that went on beyond its limit, one that never ends or ends later.
-::testing::AssertionResult Agrees(const WalkCount& count, const Literal& literal)
+// The count agrees with what the walk stepped one by one saw: the same
+// ending, or, for a walk that went on beyond its limit, one that never ends
+// or ends later.
+::testing::AssertionResult Agrees(const WalkCount& count, const SteppedWalk& stepped)
 {
     bool agrees = false;
-    switch (literal.ending) {
-    case Literal::Ends:
-        agrees = count == WalkCount{WalkCount::Counted, literal.count};
+    switch (stepped.ending) {
+    case SteppedWalk::Ends:
+        agrees = count == WalkCount{WalkCount::Counted, stepped.count};
         break;
-    case Literal::Stuck:
+    case SteppedWalk::Stuck:
         agrees = count.verdict == WalkCount::NeverEnds;
         break;
-    case Literal::Beyond:
-        agrees = count.verdict == WalkCount::NeverEnds || count.count > literal.count;
+    case SteppedWalk::Beyond:
+        agrees = count.verdict == WalkCount::NeverEnds || count.count > stepped.count;
         break;
     }
     if (agrees)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "count " << static_cast<int>(count.verdict) << "/" << count.count
-                                         << ", literal walk " << static_cast<int>(literal.ending) << "/"
-                                         << literal.count;
+                                         << ", stepped walk " << static_cast<int>(stepped.ending) << "/"
+                                         << stepped.count;
 }
 
 std::string Show(const WalkCount& c)
@@ -104,7 +71,7 @@ TEST_F(WorkCountTest, OrdinaryRuns)
         const char* name;
         long double a, b, h;
         std::optional<long double> tableStep;
-        std::uint64_t centres, points;  // 0 centres: as many as the literal walk makes
+        std::uint64_t centres, points;  // 0 centres: as many as stepping x one by one makes
     } cases[] = {
         {"the start texts", 0.2L, 12, 0.001L, 0.1L, 11799, 119},
         {"steps wider than the interval", 0.2L, 0.5L, 0.4L, 12, 1, 1},
@@ -117,11 +84,11 @@ TEST_F(WorkCountTest, OrdinaryRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunCount run = CountRunWork(c.a, c.b, c.h, c.tableStep);
-        const std::uint64_t centres = c.centres != 0 ? c.centres : LiteralScan(c.a, c.b, c.h).count;
+        const std::uint64_t centres = c.centres != 0 ? c.centres : StepScanCentres(c.a, c.b, c.h).count;
         EXPECT_EQ(run.scan, (WalkCount{WalkCount::Counted, centres})) << Show(run.scan);
         EXPECT_EQ(run.table, (WalkCount{WalkCount::Counted, c.points})) << Show(run.table);
         if (c.tableStep) {
-            EXPECT_TRUE(Agrees(run.table, LiteralTable(c.a, c.b, *c.tableStep)));
+            EXPECT_TRUE(Agrees(run.table, StepTablePoints(c.a, c.b, *c.tableStep)));
         }
     }
 }
@@ -177,7 +144,7 @@ TEST_F(WorkCountTest, TheTablesOfTheIssueAreCountedToTheLastPoint)
     EXPECT_GT(CountRunWork(1, 1.00000000000001L, 0.001L, 1e-19L).table.count, 900'000'000u);
 }
 
-TEST_F(WorkCountTest, AgreesWithTheLiteralWalksAtTheLastPlace)
+TEST_F(WorkCountTest, AgreesWithTheSteppedWalksAtTheLastPlace)
 {
     // Intervals a few hundred gaps wide around powers of two, where the gap
     // doubles, with steps from a quarter gap to two gaps; large enough that
@@ -196,8 +163,8 @@ TEST_F(WorkCountTest, AgreesWithTheLiteralWalksAtTheLastPlace)
                                  (random() & 1 ? 1 : 1 + 1e-6L * (uniform(random) - 0.5L));
         SCOPED_TRACE(::testing::Message() << Hex(from) << " " << Hex(to) << " " << Hex(step));
         const RunCount run = CountRunWork(from, to, step, step);
-        ASSERT_TRUE(Agrees(run.scan, LiteralScan(from, to, step)));
-        ASSERT_TRUE(Agrees(run.table, LiteralTable(from, to, step)));
+        ASSERT_TRUE(Agrees(run.scan, StepScanCentres(from, to, step)));
+        ASSERT_TRUE(Agrees(run.table, StepTablePoints(from, to, step)));
         (run.table.verdict == WalkCount::Counted ? counted : refused)++;
         // A step of a full gap at the widest end always moves x.
         const long double last = to + kTableEndSlack;
@@ -246,7 +213,7 @@ WalkCase RandomWalk(std::mt19937_64& random)
 TEST_F(WorkCountTest, AgreesWithTabulateFunctionAndFindMinima)
 {
     // The points TabulateFunction hands over, and the centres of the scan
-    // (its literal walk, and FindMinima's progress calls, one after every
+    // (x stepped one by one, and FindMinima's progress calls, one after every
     // kProgressInterval centres), for random walks that f does not stop.
     std::mt19937_64 random(2026);
     int compared = 0, tiny = 0, withProgress = 0;
@@ -255,11 +222,11 @@ TEST_F(WorkCountTest, AgreesWithTabulateFunctionAndFindMinima)
         SCOPED_TRACE(::testing::Message() << Hex(c.a) << " " << Hex(c.b) << " " << Hex(c.step));
         const RunCount run = CountRunWork(c.a, c.b, c.step, c.step);
         constexpr std::uint64_t kLimit = 100000;
-        const Literal scan = LiteralScan(c.a, c.b, c.step, kLimit);
-        const Literal table = LiteralTable(c.a, c.b, c.step, kLimit);
+        const SteppedWalk scan = StepScanCentres(c.a, c.b, c.step, kLimit);
+        const SteppedWalk table = StepTablePoints(c.a, c.b, c.step, kLimit);
         ASSERT_TRUE(Agrees(run.scan, scan));
         ASSERT_TRUE(Agrees(run.table, table));
-        if (scan.ending != Literal::Ends || table.ending != Literal::Ends || c.a < 1e-3L || c.b > 700)
+        if (scan.ending != SteppedWalk::Ends || table.ending != SteppedWalk::Ends || c.a < 1e-3L || c.b > 700)
             continue;  // f fails at 0 and beyond the doubles
         std::uint64_t points = 0;
         TabulateFunction(
@@ -281,7 +248,7 @@ TEST_F(WorkCountTest, AgreesWithTabulateFunctionAndFindMinima)
 TEST_F(WorkCountTest, LongWalksAreCountedExactly)
 {
     // Walks of millions of steps, through zero and across binades, against
-    // the literal walks.
+    // the walks stepped one by one.
     const struct {
         long double from, to, step;
     } cases[] = {
@@ -290,8 +257,8 @@ TEST_F(WorkCountTest, LongWalksAreCountedExactly)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << Hex(c.from) << " " << Hex(c.to) << " " << Hex(c.step));
         const RunCount run = CountRunWork(c.from, c.to, c.step, c.step);
-        EXPECT_TRUE(Agrees(run.scan, LiteralScan(c.from, c.to, c.step)));
-        EXPECT_TRUE(Agrees(run.table, LiteralTable(c.from, c.to, c.step)));
+        EXPECT_TRUE(Agrees(run.scan, StepScanCentres(c.from, c.to, c.step)));
+        EXPECT_TRUE(Agrees(run.table, StepTablePoints(c.from, c.to, c.step)));
         EXPECT_GT(run.table.count, 1000000u);
     }
 }

@@ -51,10 +51,10 @@ void VerifyAgainstReference(bool negative, const std::string& digits, std::int64
         if (expected)
             EXPECT_TRUE(SameExtended(value, *expected));
         else
-            ADD_FAILURE() << "converted to " << ExtendedToHex(value) << ", but the steps overflow";
+            ADD_FAILURE() << "converted to " << Hex(value) << ", but the steps overflow";
     } catch (const EConvertError& error) {
         if (expected)
-            ADD_FAILURE() << "failed (" << error.Message() << "), expected " << ExtendedToHex(*expected);
+            ADD_FAILURE() << "failed (" << error.Message() << "), expected " << Hex(*expected);
     }
 }
 

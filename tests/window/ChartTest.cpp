@@ -40,8 +40,8 @@
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
-#include "FindMinima.h"
 #include "FloatEnv.h"
+#include "FindMinima.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 #include "StrToFloat.h"
@@ -50,7 +50,15 @@
 
 namespace {
 
+// Qt's own texts in Russian, loaded once the application exists, before
+// the first test.
 bool translationsLoaded = false;
+
+class QtTranslations : public ::testing::Environment {
+public:
+    void SetUp() override { translationsLoaded = LoadQtTranslations(); }
+};
+::testing::Environment* const kQtTranslations = ::testing::AddGlobalTestEnvironment(new QtTranslations);
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -633,8 +641,3 @@ TEST_F(ChartTest, QtsOwnTextsAreRussianAndTheMessageBoxKeepsOk)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    return RunWindowTests(argc, argv, [] { translationsLoaded = LoadQtTranslations(); });
-}

@@ -22,7 +22,6 @@
 #include "Button.h"
 #include "Chart.h"
 #include "Edit.h"
-#include "FloatEnv.h"
 #include "Unit1.h"
 
 // Qt's texts readable in failures.
@@ -254,13 +253,3 @@ TEST_F(LookTest, TheWindowScalesAsAWhole)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetFloatingPointEnvironment();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

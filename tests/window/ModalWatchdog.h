@@ -5,19 +5,16 @@
 // leaves a box or a progress dialog nobody expected.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTest>
-#include <QTimer>
-
-#include "FloatEnv.h"
 
 struct Box {
     QString title;
@@ -108,36 +105,4 @@ inline std::vector<Box> BoxesDuring(const std::function<void()>& action, Qt::Key
         EXPECT_TRUE(QTest::qWaitForWindowActive(active.data()));
     }
     return caught;
-}
-
-inline QtMessageHandler previousHandler = nullptr;
-
-inline void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    // The offscreen platform warns about what it cannot do for every window.
-    if (message.contains(QStringLiteral("does not support propagateSizeHints")))
-        return;
-    if (previousHandler != nullptr)
-        previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-// The main of a window test program: offscreen unless told otherwise, the
-// core's floating-point setting, the watchdog, every test; atStart runs
-// once the application exists.
-inline int RunWindowTests(int argc, char** argv, const std::function<void()>& atStart = {})
-{
-    previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (atStart)
-        atStart();
-    SetFloatingPointEnvironment();
-    ::testing::InitGoogleTest(&argc, argv);
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, &Watchdog);
-    watchdog.start(10);
-    return RUN_ALL_TESTS();
 }

@@ -253,5 +253,3 @@ TEST(RandomPresses, EveryPressEndsAndTheChartStaysBounded)
 }
 
 }  // namespace
-
-int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

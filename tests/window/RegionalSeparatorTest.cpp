@@ -3,6 +3,7 @@
 // can serve as the separator.
 
 #include "Application.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,13 @@ TEST_F(RegionalLocaleTest, VariablePrecedence)
 // the process's locale alone.
 TEST_F(RegionalLocaleTest, ReadsTheProcessEnvironment)
 {
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string saved = savedAll ? savedAll : "";
-    setenv("LC_ALL", "xx_XX.UTF-8", 1);
-    const char separator = ReadRegionalDecimalSeparator();
-    setenv("LC_ALL", "C", 1);
-    const char point = ReadRegionalDecimalSeparator();
-    if (savedAll)
-        setenv("LC_ALL", saved.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    char separator = 0, point = 0;
+    {
+        ScopedEnvironmentVariable all("LC_ALL", "xx_XX.UTF-8");
+        separator = ReadRegionalDecimalSeparator();
+        all.Set("C");
+        point = ReadRegionalDecimalSeparator();
+    }
 
     EXPECT_EQ(separator, ',');
     EXPECT_EQ(point, '.');

@@ -1,0 +1,604 @@
+// Runs long enough to show the progress dialog, driven through the real
+// window and the real dialog: shown once and modal, cancelled in every way a
+// user can, failing, with the window behind it taking no input; the
+// dialog's place and its Russian texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include "Application.h"
+#include "BitBtn.h"
+#include "Button.h"
+#include "Chart.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "Errors.h"
+#include "FindMinima.h"
+#include "Form1Fixture.h"
+#include "Progress.h"
+#include "RunProgress.h"
+#include "ScopedEnvironment.h"
+#include "StrToFloat.h"
+#include "Unit1.h"
+
+namespace {
+
+// ---- Long runs: the progress dialog ---------------------------------------------
+
+const char* const kCancelled = "Поиск минимумов остановлен.";
+const char* const kScanStopped = "Поиск остановлен при x = ";
+const char* const kTableStopped = "Построение графика остановлено при x = ";
+
+// Whether line is the list's last line after a cancel: the words, then an x
+// written with the decimal separator, not before `from` and within the
+// interval the run had; for the table, followed by ", поиск не начат".
+bool IsStoppedLine(const QString& line, const char* words, double from)
+{
+    if (!line.startsWith(QString::fromUtf8(words)))
+        return false;
+    QString number = line.mid(QString::fromUtf8(words).size());
+    const QString notBegun = QString::fromUtf8(", поиск не начат");
+    if (QString::fromUtf8(words) == QString::fromUtf8(kTableStopped)) {
+        if (!number.endsWith(notBegun))
+            return false;
+        number.chop(notBegun.size());
+    }
+    if (!number.contains(QLatin1Char(DecimalSeparator())) || number.contains(QLatin1Char(' ')))
+        return false;
+    bool converted = false;
+    const double x = number.replace(QLatin1Char(DecimalSeparator()), QLatin1Char('.')).toDouble(&converted);
+    return converted && x >= from - 1e-6 && x <= 12;
+}
+const char* const kTableLabel = "Построение графика функции…";
+const char* const kScanLabel = "Поиск минимумов…";
+
+// Counts the progress dialogs that show, however briefly.
+class ProgressShows : public QObject {
+public:
+    ProgressShows() { QApplication::instance()->installEventFilter(this); }
+    ~ProgressShows() override { QApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched) != nullptr)
+            ++count;
+        return false;
+    }
+};
+
+// Counts the passes through the application's event queue: each pass
+// delivers the event that the pass before posted. Also those made while an
+// exception is on its way out: an exception thrown from any event handled
+// then would end the program.
+class EventPasses : public QObject {
+public:
+    EventPasses() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    int count = 0;
+    int whileUnwinding = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++count;
+        if (std::uncaught_exceptions() > 0)
+            ++whileUnwinding;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
+
+// The dialog as the watchdog first finds it.
+struct ProgressSight {
+    QString title, label, cancelText;
+    int minimum = -1, maximum = -1, value = -1;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+ProgressSight Sight(QProgressDialog* dialog)
+{
+    const auto* cancel = dialog->findChild<QPushButton*>();
+    // The label's first line names the walk; the second tells the time left.
+    return {dialog->windowTitle(), dialog->labelText().section(QLatin1Char('\n'), 0, 0),
+            cancel != nullptr ? cancel->text() : QString(),
+            dialog->minimum(),     dialog->maximum(),   dialog->value(),
+            dialog->windowModality()};
+}
+
+// A mouse click or key through the window system, which keeps them from a
+// window that a modal dialog blocks (QTest's widget events go round that).
+void ClickInWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+void KeyInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+enum class CancelBy { Button, Escape, EscapeBesideTheShortcut, ClosingTheDialog };
+
+void Cancel(QProgressDialog* dialog, CancelBy way)
+{
+    switch (way) {
+    case CancelBy::Button:
+        ClickInWindow(dialog->findChild<QPushButton*>());
+        break;
+    case CancelBy::Escape:
+        KeyInWindow(dialog, Qt::Key_Escape);
+        break;
+    case CancelBy::EscapeBesideTheShortcut:
+        // Straight to the dialog's key handler, as when the dialog is not
+        // yet the active window and its Escape shortcut does not act.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    case CancelBy::ClosingTheDialog:
+        dialog->windowHandle()->close();
+        break;
+    }
+}
+
+// The first n lines that the scan writes for these texts, without running it
+// to its end.
+QStringList FirstLines(const std::vector<const char*>& texts, qsizetype n)
+{
+    QStringList lines;
+    if (n == 0)
+        return lines;
+    long double v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = StrToFloat(texts[i], DecimalSeparator());
+    try {
+        FindMinima(
+            v[0], v[1], v[2], v[3], [&](const std::string& line) { lines << QString::fromStdString(line); },
+            [&](double) {
+                if (lines.size() >= n)
+                    throw EAbort();
+            });
+    } catch (const EAbort&) {
+    }
+    return lines.mid(0, n);
+}
+
+class LongRunTest : public Form1Test {
+protected:
+    void TearDown() override
+    {
+        onProgress = nullptr;
+        Form1Test::TearDown();
+    }
+
+    // A run with the start texts: what the chart and the list hold before
+    // each long run, and after the press that follows it.
+    void runStartTexts()
+    {
+        setTexts(kStart);
+        ASSERT_TRUE(press().empty());
+        pointsBefore = SeriesPoints(*form);
+        linesBefore = MemoLines(*form);
+        ASSERT_EQ(pointsBefore.size(), 119u);
+        ASSERT_EQ(linesBefore.size(), 3);
+    }
+
+    // After a long run: a press with the start texts gives what a fresh
+    // start gives, without a dialog.
+    void expectNextRunNormal()
+    {
+        onProgress = nullptr;
+        setTexts(kStart);
+        ProgressShows shows;
+        EXPECT_TRUE(press().empty());
+        EXPECT_EQ(shows.count, 0);
+        EXPECT_EQ(SeriesPoints(*form), pointsBefore);
+        EXPECT_EQ(MemoLines(*form), linesBefore);
+    }
+
+    const std::vector<const char*> kStart = {"0,2", "12", "0,001", "0,00001", "0,1"};
+    std::vector<Point> pointsBefore;
+    QStringList linesBefore;
+};
+
+TEST_F(LongRunTest, AShortRunShowsNoDialog)
+{
+    // Action: press with the start texts, and with a table of 118,001
+    // points.  Expected: no progress dialog ever shows; the runs complete.
+    ProgressShows shows;
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(MemoLines(*form).size(), 3);
+    setTexts({nullptr, nullptr, nullptr, nullptr, "0,0001"});
+    ASSERT_TRUE(press().empty());
+    EXPECT_EQ(form->Series1->dataCount(), 118001);
+    EXPECT_EQ(shows.count, 0);
+}
+
+struct CancelRow {
+    const char* situation;
+    std::vector<const char*> texts;  // Edit1..Edit5, nullptr keeps the start text
+    CancelBy way;
+    bool afterAMinimum;  // wait until the list shows a line; else cancel at once
+    enum { DuringTable, DuringScan } phase;
+};
+
+TEST_F(LongRunTest, CancelledRuns)
+{
+    // State: a run with the start texts done.  Action: a run of some 118
+    // million centres, cancelled through its progress dialog.  Expected: the
+    // modal dialog (title, Russian texts, percent); the message that the
+    // search was stopped, once, after the dialog has closed; cancelled in
+    // the table: the points made so far, the list as before; in the scan:
+    // the whole graph and the lines reported so far, no no-minima line;
+    // the focus back on Button1; the next run normal.
+    const CancelRow rows[] = {
+        {"Cancel clicked after the first minimum", {nullptr, nullptr, "0,0000001"}, CancelBy::Button, true,
+         CancelRow::DuringScan},
+        {"Escape at once", {nullptr, nullptr, "0,0000001"}, CancelBy::Escape, false, CancelRow::DuringScan},
+        {"Escape to the dialog's key handler", {nullptr, nullptr, "0,0000001"}, CancelBy::EscapeBesideTheShortcut,
+         false, CancelRow::DuringScan},
+        {"the dialog closed at once", {nullptr, nullptr, "0,0000001"}, CancelBy::ClosingTheDialog, false,
+         CancelRow::DuringScan},
+        {"Cancel clicked in a table of 991,597 points", {nullptr, nullptr, "0,0000001", nullptr, "0,0000119"},
+         CancelBy::Button, false, CancelRow::DuringTable},
+        {"Escape in the table", {nullptr, nullptr, "0,0000001", nullptr, "0,0000119"}, CancelBy::Escape, false,
+         CancelRow::DuringTable},
+    };
+    for (const CancelRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        ASSERT_NO_FATAL_FAILURE(openFreshForm());
+        runStartTexts();
+        setTexts(row.texts);
+
+        std::vector<ProgressSight> sights;
+        std::vector<QProgressDialog*> dialogs;
+        bool cancelled = false;
+        QElapsedTimer sinceFirstSight;
+        std::unique_ptr<EventPasses> passes;
+        int passesWhileOpen = 0;
+        qint64 millisecondsOpen = 0;
+        onProgress = [&](QProgressDialog* dialog) {
+            if (sights.empty()) {
+                sinceFirstSight.start();
+                passes = std::make_unique<EventPasses>();
+            }
+            sights.push_back(Sight(dialog));
+            if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end())
+                dialogs.push_back(dialog);
+            // The list holds the previous run's lines until the table is done.
+            if (cancelled || (row.afterAMinimum && (sights.back().label != Text(kScanLabel) || MemoLines(*form).isEmpty())))
+                return;
+            passesWhileOpen = passes->count;
+            millisecondsOpen = sinceFirstSight.elapsed();
+            cancelled = true;
+            Cancel(dialog, row.way);
+        };
+        ProgressShows shows;
+        const auto boxes = press();
+        onProgress = nullptr;
+
+        ASSERT_TRUE(cancelled);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(kCancelled));
+        EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+        EXPECT_FALSE(boxes[0].progressOpen);
+        EXPECT_EQ(shows.count, 1);
+        EXPECT_EQ(dialogs.size(), 1u);
+        EXPECT_FALSE(AnyProgressDialogVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+
+        ASSERT_FALSE(sights.empty());
+        const ProgressSight& first = sights.front();
+        EXPECT_EQ(first.title, ApplicationTitle());
+        EXPECT_EQ(first.cancelText, Text("Отмена"));
+        EXPECT_EQ(first.minimum, 0);
+        EXPECT_EQ(first.maximum, 100);
+        EXPECT_EQ(first.modality, Qt::ApplicationModal);
+        // The dialog names the table, then the scan; the percent never falls.
+        for (std::size_t i = 0; i < sights.size(); ++i) {
+            const bool scanning = sights[i].label == Text(kScanLabel);
+            EXPECT_TRUE(scanning || sights[i].label == Text(kTableLabel)) << sights[i].label.toStdString();
+            if (row.phase == CancelRow::DuringTable) {
+                EXPECT_FALSE(scanning);
+            }
+            if (i > 0) {
+                EXPECT_GE(sights[i].value, sights[i - 1].value);
+                EXPECT_TRUE(scanning || sights[i - 1].label == Text(kTableLabel));
+            }
+        }
+        if (row.afterAMinimum) {
+            EXPECT_EQ(sights.back().label, Text(kScanLabel));
+        }
+
+        const auto table = TablePoints(form->Edit1->text(), form->Edit2->text(), form->Edit5->text());
+        const auto points = SeriesPoints(*form);
+        if (row.phase == CancelRow::DuringTable) {
+            // Stopped at a report of progress, after a whole number of
+            // stretches of points.
+            ASSERT_GT(points.size(), 0u);
+            EXPECT_LT(points.size(), table.size());
+            EXPECT_EQ(points.size() % kProgressInterval, 0u);
+            EXPECT_EQ(points, std::vector<Point>(table.begin(), table.begin() + static_cast<long>(points.size())));
+            // The previous run's lines, and a last line that says the search
+            // has not begun.
+            QStringList lines = MemoLines(*form);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(IsStoppedLine(lines.takeLast(), kTableStopped, points.back().x)) << MemoLines(*form).join('|').toStdString();
+            EXPECT_EQ(lines, linesBefore);
+        } else {
+            EXPECT_EQ(points, table);
+            // The lines reported so far, and a last line that says where the
+            // search stopped.
+            QStringList lines = MemoLines(*form);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(IsStoppedLine(lines.takeLast(), kScanStopped, form->Edit1->text().replace(',', '.').toDouble()))
+                << MemoLines(*form).join('|').toStdString();
+            if (row.afterAMinimum) {
+                ASSERT_FALSE(lines.isEmpty());
+                EXPECT_TRUE(lines[0].startsWith(Text("1-й минимум= 0,69970"))) << lines[0].toStdString();
+                // Some 4% of the way: the percent moved.
+                EXPECT_GE(sights.back().value, 4);
+                // At most 20 updates a second, one pass through the events each.
+                EXPECT_LE(passesWhileOpen, millisecondsOpen / 50 + 2)
+                    << passesWhileOpen << " passes in " << millisecondsOpen << " ms";
+            } else {
+                EXPECT_TRUE(lines.isEmpty());  // emptied, and no no-minima line
+            }
+            std::vector<const char*> texts = kStart;
+            texts[2] = row.texts[2];
+            EXPECT_EQ(lines, FirstLines(texts, lines.size()));
+        }
+
+        expectNextRunNormal();
+    }
+}
+
+TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
+{
+    // State: a long run showing its dialog.  Action: through the window
+    // system, click Button1, press Enter and Space on it, click BitBtn1,
+    // Alt+C, click into Edit1 and type; ask the window to close, as the
+    // program and as the window system; then Cancel.  Expected: nothing
+    // reaches the window: no second run, no close, Edit1 unchanged; the one
+    // message; the next run normal.
+    runStartTexts();
+    // Without a dialog the same clicks and keys do reach the window.
+    form->Memo1->clear();
+    ClickInWindow(form->Button1);
+    EXPECT_EQ(MemoLines(*form), linesBefore);
+    form->Memo1->clear();
+    KeyInWindow(form.get(), Qt::Key_Return);
+    EXPECT_EQ(MemoLines(*form), linesBefore);
+    ClickInWindow(form->Edit1);
+    KeyInWindow(form.get(), Qt::Key_7);
+    EXPECT_EQ(form->Edit1->text().size(), 4);
+    form->Edit1->setText(QStringLiteral("0,2"));
+
+    setTexts({nullptr, nullptr, "0,0000001"});
+    form->Button1->setFocus();
+    bool tried = false;
+    bool closedByProgram = true, closedByWindowSystem = true;
+    std::vector<QProgressDialog*> dialogs;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end())
+            dialogs.push_back(dialog);
+        if (tried)
+            return;
+        tried = true;
+        ClickInWindow(form->Button1);
+        KeyInWindow(form.get(), Qt::Key_Return);
+        KeyInWindow(form.get(), Qt::Key_Space);
+        ClickInWindow(form->BitBtn1);
+        KeyInWindow(form.get(), Qt::Key_C, Qt::AltModifier);
+        ClickInWindow(form->Edit1);
+        KeyInWindow(form.get(), Qt::Key_7);
+        closedByProgram = form->close();
+        closedByWindowSystem = form->windowHandle()->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(dialog->isVisible());
+        Cancel(dialog, CancelBy::Button);
+    };
+    ProgressShows shows;
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(closedByProgram);
+    EXPECT_FALSE(closedByWindowSystem);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shows.count, 1);
+    EXPECT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+    EXPECT_EQ(form->Edit1->text(), Text("0,2"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+
+    expectNextRunNormal();
+    // Once the run is over the window closes as before.
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(LongRunTest, ALocaleChangeDuringARunTakesEffectAfterIt)
+{
+    // State: a long run showing its dialog.  Action: the system announces a
+    // new decimal separator ('.'); Cancel.  Expected: the run keeps ','
+    // while it lasts; afterwards the separator is '.'.
+    runStartTexts();
+    setTexts({nullptr, nullptr, "0,0000001"});
+    ScopedEnvironmentVariable all("LC_ALL");
+    char during = 0;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (during != 0)
+            return;
+        all.Set("C");
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(form.get(), &change);
+        during = DecimalSeparator();
+        Cancel(dialog, CancelBy::Button);
+    };
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    EXPECT_EQ(during, ',');
+    EXPECT_EQ(DecimalSeparator(), '.');
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+}
+
+TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
+{
+    // Action: [-100000, -1] with h = 1 and eps = 0: 100,000 centres, cheap,
+    // but some 16,000 minima, each narrowed until the search stalls (some
+    // ten seconds).  Expected: the progress dialog; cancelled, the message.
+    runStartTexts();
+    setTexts({"-100000", "-1", "1", "0", "1000"});
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (!cancelled) {
+            cancelled = true;
+            Cancel(dialog, CancelBy::Button);
+        }
+    };
+    ProgressShows shows;
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(shows.count, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+    expectNextRunNormal();
+}
+
+TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
+{
+    // State: a run with the start texts done.  Action: a long run whose scan
+    // fails at its first centre (a = h, f(0)).  Expected: the dialog shows
+    // and is gone when the error box opens; the chart holds the whole
+    // graph, the list is emptied; the next run normal.
+    runStartTexts();
+    setTexts({"0,0000001", nullptr, "0,0000001"});
+    onProgress = [](QProgressDialog*) {};
+    ProgressShows shows;
+    EventPasses passes;
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    EXPECT_EQ(passes.whileUnwinding, 0);  // the dialog closed before the error went on
+    EXPECT_EQ(shows.count, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(boxes[0].progressOpen);
+    EXPECT_EQ(SeriesPoints(*form), TablePoints(form->Edit1->text(), form->Edit2->text(), form->Edit5->text()));
+    EXPECT_TRUE(MemoLines(*form).isEmpty());
+    expectNextRunNormal();
+}
+
+// ---- The progress dialog's place and texts ------------------------------------
+
+TEST(TimeLeft, InRussianWords)
+{
+    // Action: the time left for various estimates.  Expected: whole seconds
+    // below a minute, minutes and seconds below an hour, then hours and
+    // minutes; a moment left, and an estimate not known, said as such.
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0.2, "Осталось меньше секунды"},
+        {-3, "Осталось меньше секунды"},
+        {1.4, "Осталось примерно 1 с"},
+        {12.6, "Осталось примерно 13 с"},
+        {59.4, "Осталось примерно 59 с"},
+        {59.6, "Осталось примерно 1 мин"},
+        {185, "Осталось примерно 3 мин 5 с"},
+        {3599.4, "Осталось примерно 59 мин 59 с"},
+        {3600, "Осталось примерно 1 ч"},
+        {7830, "Осталось примерно 2 ч 11 мин"},
+        {100 * 3600.0, "Осталось больше 99 ч"},
+        {1e300 * 1e300, "Осталось больше 99 ч"},
+        {std::nan(""), "Оставшееся время оценивается…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.seconds), Text(c.text)) << c.seconds;
+}
+
+TEST_F(LongRunTest, TheDialogOpensInTheMiddleOfTheScreenAndTellsTheTimeLeft)
+{
+    // State: a run with the start texts done.  Action: a run of some 118
+    // million centres; wait until the dialog tells the time left, then
+    // cancel.  Expected: the dialog in the middle of the screen, where the
+    // message boxes open, and wide enough for its two lines; the percent in
+    // the middle of the bar; the second line first says the time is being
+    // estimated, then how much is left, in Russian; the dialog never moves
+    // or grows while it is open.
+    runStartTexts();
+    setTexts({nullptr, nullptr, "0,0000001"});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::vector<QString> secondLines;
+    QRect firstFrame;
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (cancelled)
+            return;
+        if (firstFrame.isNull()) {
+            firstFrame = dialog->frameGeometry();
+            EXPECT_LE((firstFrame.center() - screen.center()).manhattanLength(), 2)
+                << firstFrame.center().x() << "," << firstFrame.center().y();
+            const auto* bar = dialog->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->isTextVisible());
+            EXPECT_EQ(bar->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        EXPECT_EQ(dialog->frameGeometry(), firstFrame);
+        const auto* label = dialog->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << label->text().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+        if (secondLines.empty() || secondLines.back() != lines[1])
+            secondLines.push_back(lines[1]);
+        if (lines[1].startsWith(Text("Осталось"))) {
+            cancelled = true;
+            Cancel(dialog, CancelBy::Button);
+        }
+    };
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kCancelled));
+    ASSERT_GE(secondLines.size(), 2u);
+    EXPECT_EQ(secondLines.front(), Text("Оставшееся время оценивается…"));
+    const QRegularExpression estimate(
+        Text("^Осталось (меньше секунды|больше 99 ч|примерно (\\d+ ч( \\d+ мин)?|\\d+ мин( \\d+ с)?|\\d+ с))$"));
+    EXPECT_TRUE(estimate.match(secondLines.back()).hasMatch()) << secondLines.back().toStdString();
+    const QStringList lines = MemoLines(*form);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(IsStoppedLine(lines.back(), kScanStopped, 0.2)) << lines.back().toStdString();
+}
+
+}  // namespace
