@@ -314,38 +314,35 @@ private:
                 throw WalkStopped();
             return f(t);
         };
+        // Records f at x, or the fault it met, which stops the chunk.
+        const auto record = [&outcome](long double x, long double& value, Got& got) {
+            try {
+                value = f(x);
+            } catch (...) {
+                outcome.fault = std::current_exception();
+                got = Got::fault;
+                return false;
+            }
+            got = Got::value;
+            return true;
+        };
         bool havePrevious = false;
         long double xPrevious = 0, fPrevious = 0;
         for (long j = begin; j < end; ++j) {
             if (stop.load(std::memory_order_relaxed))
                 return;
             CentreSlot& slot = batch.slots[j];
-            long double fLeft;
-            if (havePrevious && slot.xLeft == xPrevious) {
-                fLeft = fPrevious;
-            } else {
-                try {
-                    fLeft = f(slot.xLeft);
-                } catch (...) {
-                    outcome.fault = std::current_exception();
-                    slot.left = Got::fault;
+            long double fLeft = fPrevious;
+            if (!(havePrevious && slot.xLeft == xPrevious)) {
+                if (!record(slot.xLeft, slot.fLeft, slot.left))
                     return;
-                }
-                slot.fLeft = fLeft;
-                slot.left = Got::value;
+                fLeft = slot.fLeft;
             }
             if (!slot.hasNext || (slot.last && !(fx < fLeft)))
                 return;
-            long double fNext;
-            try {
-                fNext = f(slot.xNext);
-            } catch (...) {
-                outcome.fault = std::current_exception();
-                slot.next = Got::fault;
+            if (!record(slot.xNext, slot.fNext, slot.next))
                 return;
-            }
-            slot.fNext = fNext;
-            slot.next = Got::value;
+            const long double fNext = slot.fNext;
             if (fx < fLeft && fx < fNext) {
                 long double xmin = 0;
                 try {
