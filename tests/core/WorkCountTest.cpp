@@ -119,7 +119,7 @@ TEST_F(WorkCountTest, StepsThatNeverEndAreRefused)
     }
 }
 
-TEST_F(WorkCountTest, TheTablesOfTheIssueAreCountedToTheLastPoint)
+TEST_F(WorkCountTest, TablesThatRunFarPastBAreCountedToTheLastPoint)
 {
     // From 1 on, a table step of 1e-19 adds one unit in the last place (2^-63)
     // every time, 1e-16 adds 922 of them: the table runs to b + 1e-10, far
