@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,19 +60,10 @@ void BM_explPlusCosl(benchmark::State& state)
 }
 BENCHMARK(BM_explPlusCosl)->ComputeStatistics("min", Min);
 
-// The centres the scan tests: a, a + h, ... while h <= b - x.
+// The centres the scan tests, as the core counts them.
 long Centres(long double a, long double b, long double h)
 {
-    long n = 0;
-    for (long double x = a;;) {
-        ++n;
-        const long double next = x + h;
-        if (!(next > x))
-            std::abort();  // cannot happen for the steps below
-        x = next;
-        if (h > b - x)
-            return n;
-    }
+    return static_cast<long>(CountRunWork(a, b, h, std::nullopt).scan.count);
 }
 
 // A progress operation that does what the window's does when it is not yet

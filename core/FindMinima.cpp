@@ -18,8 +18,6 @@ namespace {
 const char kMinimumText[] = "-й минимум= ";
 const char kNoMinimaLine[] = "На заданном минимумов нет";
 
-bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
-
 // The scan's walk, with the values of f and the golden-section results taken
 // from `values`, which either computes them at once or takes those the walk
 // threads computed before. Either way they are asked for in the same order,
@@ -99,8 +97,6 @@ struct DirectValues {
 };
 
 // What a walk thread got for one argument.
-enum class Got : std::uint8_t { nothing, value, fault };
-
 // One centre of a batch: its neighbours (x + h is also the next centre) and
 // what f gave there.
 struct CentreSlot {
@@ -139,13 +135,6 @@ struct ScanBatch {
     Got firstGot = Got::nothing;
     std::exception_ptr firstFault;
 };
-
-[[noreturn]] void RaiseRecorded(const std::exception_ptr& fault)
-{
-    // As after a fault met on this thread: no flag left pending.
-    ClearFloatingPointFlags();
-    std::rethrow_exception(fault);
-}
 
 // Thrown inside a golden-section search on a walk thread when the walk has
 // stopped; never leaves the task.

@@ -138,9 +138,12 @@ void RaiseFloatingPointFault(unsigned statusWord);
 // operands. The only fault these can raise is overflow, and with overflow
 // masked its result is an infinity, so a test of the result alone tells
 // whether the operation faulted; no value that came from a fault is used.
+// Whether value is a finite extended real (no infinity, no NaN).
+inline bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
+
 inline long double Checked(long double value)
 {
-    if (!(std::fabs(value) <= LDBL_MAX)) [[unlikely]]
+    if (!Finite(value)) [[unlikely]]
         RaiseNonFinite(value);
     return value;
 }

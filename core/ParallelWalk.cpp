@@ -125,6 +125,12 @@ double ApproximateSteps(long double a, long double b, long double step) noexcept
     return static_cast<double>(count);
 }
 
+void RaiseRecorded(const std::exception_ptr& fault)
+{
+    ClearFloatingPointFlags();
+    std::rethrow_exception(fault);
+}
+
 void RunOnWalkThreads(std::function<void()> task)
 {
     const std::shared_ptr<oneapi::tbb::task_arena> arena = WalkThreadsOfTheProgram().Arena();

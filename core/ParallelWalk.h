@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +56,14 @@ double ApproximateSteps(long double a, long double b, long double step) noexcept
 
 // Whether two extended reals are the same bit for bit (so 0 and -0 differ).
 inline bool SameBits(long double x, long double y) noexcept { return std::memcmp(&x, &y, 10) == 0; }
+
+// What a walk thread recorded for one value: nothing yet, the value, or the
+// fault that computing it met.
+enum class Got : std::uint8_t { nothing, value, fault };
+
+// Raises on the calling thread a fault that a walk thread recorded, as a
+// fault met there would be raised: with no flag left pending.
+[[noreturn]] void RaiseRecorded(const std::exception_ptr& fault);
 
 // Hands task to the walk threads, which run it in the core's
 // floating-point setting; the calling thread goes on at once. A task must

@@ -48,10 +48,6 @@ void Tabulate(long double a, long double b, const PointSink& sink, const Progres
     }
 }
 
-bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
-
-enum class Got : std::uint8_t { nothing, value, fault };
-
 struct PointSlot {
     long double x;
     long double step;
@@ -67,13 +63,6 @@ struct TableBatch {
     // The fault that stopped each chunk.
     std::vector<std::exception_ptr> faults;
 };
-
-[[noreturn]] void RaiseRecorded(const std::exception_ptr& fault)
-{
-    // As after a fault met on this thread: no flag left pending.
-    ClearFloatingPointFlags();
-    std::rethrow_exception(fault);
-}
 
 // The table's values: on the calling thread for a short table; for a long
 // one, once the first step tells its length, the steps from the calling

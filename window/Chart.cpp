@@ -181,18 +181,20 @@ void TChart::addMinimum(int number, long double xmin)
 {
     TMinimumMark mark;
     mark.number = number;
-    try {
-        const long double value = f(xmin);
-        mark.x = Checked(static_cast<double>(xmin));
-        mark.y = Checked(static_cast<double>(value));
-        mark.xText = ReportText(xmin);
-        mark.yText = ReportText(value);
-    } catch (const EMathError&) {
-        // No point to mark; the scan goes on as it would without the mark.
-        ClearFloatingPointFlags();
-        return;
+    {
+        // The flags that f raises here stay here: the caller's come back.
+        const TCoreFloatingPoint setting;
+        try {
+            const long double value = f(xmin);
+            mark.x = Checked(static_cast<double>(xmin));
+            mark.y = Checked(static_cast<double>(value));
+            mark.xText = ReportText(xmin);
+            mark.yText = ReportText(value);
+        } catch (const EMathError&) {
+            // No point to mark; the scan goes on as it would without the mark.
+            return;
+        }
     }
-    ClearFloatingPointFlags();
 
     mark.dot = new QCPItemTracer(this);
     mark.dot->setLayer(marksLayer_);
