@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -199,29 +200,97 @@ void BM_scanOnThreads(benchmark::State& state)
 }
 BENCHMARK(BM_scanOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
 
+// A table of 1,000,001 points on the default interval, into xs and ys.
+void TableOfAMillion(std::vector<double>& xs, std::vector<double>& ys)
+{
+    const long double step = 11.8L / 1000000;
+    xs.clear();
+    ys.clear();
+    TabulateFunction(
+        0.2L, 12.0L, [step] { return step; },
+        [&](double x, double y, const std::string&, TColor) {
+            xs.push_back(x);
+            ys.push_back(y);
+        });
+    benchmark::DoNotOptimize(xs.data());
+}
+
 void BM_tableOnThreads(benchmark::State& state)
 {
     const WalkSettings settings = WithThreads(state.range(0), CurrentWalkSettings().parallelFrom);
     SetFloatingPointEnvironment();
-    const long double step = 11.8L / 1000000;
     std::vector<double> xs, ys;
-    for (auto _ : state) {
-        xs.clear();
-        ys.clear();
-        TabulateFunction(
-            0.2L, 12.0L, [step] { return step; },
-            [&](double x, double y, const std::string&, TColor) {
-                xs.push_back(x);
-                ys.push_back(y);
-            });
-        benchmark::DoNotOptimize(xs.data());
-    }
+    for (auto _ : state)
+        TableOfAMillion(xs, ys);
     state.SetItemsProcessed(state.iterations() * static_cast<long>(xs.size()));
     state.counters["points"] = static_cast<double>(xs.size());
     state.counters["threads"] = settings.threads;
     RestoreDefaultWalkSettings();
 }
 BENCHMARK(BM_tableOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
+
+// f at 1,000,000 arguments split evenly among threads that share nothing
+// and hand nothing over: what the machine itself gives for this work (its
+// cores' shared caches, clock and neighbours), the ceiling of the walks.
+void IndependentF(int threads)
+{
+    constexpr long kArguments = 1000000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, threads] {
+            const TCoreFloatingPoint setting;
+            long double sum = 0;
+            for (long k = kArguments * t / threads; k < kArguments * (t + 1) / threads; ++k)
+                sum += f(0.2L + 11.8L * static_cast<long double>(k) / kArguments);
+            benchmark::DoNotOptimize(sum);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+// The speed-up of all threads over one, for the scan at h = 1e-6 (argument
+// 0), the table of a million points (1) and independent f (2): each
+// iteration times the walk on one thread and on all, back to back and in
+// turns, so that a machine whose speed drifts (a shared one) drifts for
+// both; the counter is the median of the ratios.
+void BM_speedUp(benchmark::State& state)
+{
+    const int threads = WithThreads(0, 0).threads;
+    SetFloatingPointEnvironment();
+    std::vector<double> xs, ys;
+    const auto walk = [&](int walkThreads) {
+        WithThreads(walkThreads, CurrentWalkSettings().parallelFrom);
+        const auto start = std::chrono::steady_clock::now();
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(FindMinima(0.2L, 12.0L, 0.000001L, 0.00001L, [](const std::string&) {}));
+            break;
+        case 1:
+            TableOfAMillion(xs, ys);
+            break;
+        default:
+            IndependentF(walkThreads);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool oneFirst = ratios.size() % 2 == 0;
+        const double first = walk(oneFirst ? 1 : threads);
+        const double second = walk(oneFirst ? threads : 1);
+        const double one = oneFirst ? first : second;
+        const double all = oneFirst ? second : first;
+        state.SetIterationTime(all);
+        ratios.push_back(one / all);
+    }
+    RestoreDefaultWalkSettings();
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["speed_up"] = ratios[ratios.size() / 2];
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_speedUp)->Arg(0)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_speedUp)->Arg(1)->Arg(2)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Short scans of about N centres on one thread (first argument 1) and on
 // all (0), every walk on the threads however short: where the two times

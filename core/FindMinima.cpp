@@ -8,6 +8,7 @@
 #include "ParallelWalk.h"
 #include "ReportNumber.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -43,6 +44,10 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
     long double fPrevious = 0;
     TProgressTick tick(a, b, progress);
     for (long i = 0;; ++i) {
+        // Chunks of centres in which the walk threads met no bracket and no
+        // fault hand nothing over: the walk passes them at once.
+        while (values.PassQuiet(i, x, fx, xPrevious, fPrevious, tick))
+            havePrevious = true;
         const long double xLeft = Checked(x - h);
         const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : values.Left(i, xLeft);
         bool haveRight = false;
@@ -94,11 +99,11 @@ struct DirectValues {
     {
         return GoldenSectionOfF(xLeft, xRight, eps);
     }
+    bool PassQuiet(long&, long double&, long double&, long double&, long double&, TProgressTick&) { return false; }
 };
 
-// What a walk thread got for one argument.
-// One centre of a batch: its neighbours (x + h is also the next centre) and
-// what f gave there.
+// One centre of a batch, as a walk thread left it: its neighbours (x + h is
+// also the next centre) and what f gave there.
 struct CentreSlot {
     long double xLeft;
     long double xNext;
@@ -106,10 +111,6 @@ struct CentreSlot {
     long double fNext;
     Got left;
     Got next;
-    // x + h is finite; the walk ends at this centre (f at x + h is then
-    // evaluated only when the left neighbour is higher, as the walk does).
-    bool hasNext;
-    bool last;
 };
 
 struct MinimumFound {
@@ -118,16 +119,28 @@ struct MinimumFound {
     std::exception_ptr fault;
 };
 
-// What one chunk's thread left besides the values: the fault that stopped it
-// and the golden-section searches of its brackets.
+// One chunk of a batch: its first centre, from the calling thread, and what
+// the walk thread left besides the values.
 struct ChunkOutcome {
+    long double x0;
+    // The fault that stopped the chunk, and the golden-section searches of
+    // its brackets.
     std::exception_ptr fault;
     std::vector<MinimumFound> minima;
+    // Every centre evaluated, no bracket, no fault, and the walk goes on
+    // after the chunk: the walk hands nothing over in it, and takes from it
+    // only f at its last centre and at the centre after it.
+    bool quiet;
+    long double fLast;
+    long double fEnd;
 };
 
 struct ScanBatch {
     long first = 0;  // the walk's index of the first centre
-    long double x0 = 0;
+    long count = 0;
+    // The walk ends at the batch's last centre (f at x + h is then
+    // evaluated only when the left neighbour is higher, as the walk does).
+    bool endsWalk = false;
     std::vector<CentreSlot> slots;
     std::vector<ChunkOutcome> chunks;
     // f at a, for the walk's first batch.
@@ -148,8 +161,8 @@ public:
           capacity_(settings.chunk * settings.chunksPerThread * settings.threads), x_(a),
           pipeline_(static_cast<std::size_t>(settings.chunksPerThread) * settings.threads,
                     [this](ScanBatch& batch) { return Produce(batch); },
-                    [chunkSize = chunk_, eps](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
-                        Evaluate(batch, chunk, chunkSize, eps, stop);
+                    [chunkSize = chunk_, h, eps](ScanBatch& batch, std::size_t chunk, const std::atomic<bool>& stop) {
+                        Evaluate(batch, chunk, chunkSize, h, eps, stop);
                     })
     {
     }
@@ -158,7 +171,7 @@ public:
     {
         const ScanBatch* batch = Locate(0);
         if (batch && batch->first == 0 && pipeline_.Ready(0) && batch->firstGot != Got::nothing &&
-            SameBits(batch->x0, x)) {
+            SameBits(batch->chunks[0].x0, x)) {
             if (batch->firstGot == Got::fault)
                 RaiseRecorded(batch->firstFault);
             return batch->fFirst;
@@ -195,11 +208,43 @@ public:
         return GoldenSectionOfF(xLeft, xRight, eps);
     }
 
+    // At the first centre of a chunk that the walk threads found quiet:
+    // moves the walk on to the centre after the chunk, through the same
+    // running sums and progress ticks as one centre at a time.
+    bool PassQuiet(long& i, long double& x, long double& fx, long double& xPrevious, long double& fPrevious,
+                   TProgressTick& tick)
+    {
+        if (i != nextChunk_)
+            return false;
+        const ScanBatch* batch = Locate(i);
+        if (!batch)
+            return false;
+        const long j = i - batch->first;
+        const long chunk = j / chunk_;
+        const long n = std::min(chunk_, batch->count - j);
+        nextChunk_ = i + n;
+        if (!pipeline_.Ready(static_cast<std::size_t>(chunk)))
+            return false;
+        readyEnd_ = i + n;
+        const ChunkOutcome& outcome = batch->chunks[chunk];
+        if (!outcome.quiet || !SameBits(outcome.x0, x))
+            return false;
+        for (long m = 0; m < n; ++m) {
+            xPrevious = x;
+            x = x + h_;
+            tick.Step(x);
+        }
+        fPrevious = outcome.fLast;
+        fx = outcome.fEnd;
+        i += n;
+        return true;
+    }
+
 private:
     // The batch that holds centre i, fetching batches as the walk moves on.
     const ScanBatch* Locate(long i)
     {
-        while (!batch_ || i >= batch_->first + static_cast<long>(batch_->slots.size())) {
+        while (!batch_ || i >= batch_->first + batch_->count) {
             if (finished_)
                 return nullptr;
             batch_ = pipeline_.Next();
@@ -219,7 +264,15 @@ private:
         if (!batch)
             return nullptr;
         const long j = i - batch->first;
-        return pipeline_.Ready(static_cast<std::size_t>(j / chunk_)) ? &batch->slots[j] : nullptr;
+        // The centres before readyEnd_ are known to be there: one test per
+        // chunk, not per centre.
+        if (i >= readyEnd_) {
+            const long chunk = j / chunk_;
+            if (!pipeline_.Ready(static_cast<std::size_t>(chunk)))
+                return nullptr;
+            readyEnd_ = batch->first + std::min((chunk + 1) * chunk_, batch->count);
+        }
+        return &batch->slots[j];
     }
 
     long double Take(Got got, long double value, long i)
@@ -229,55 +282,66 @@ private:
         return value;
     }
 
-    // On the calling thread: the next centres, with the walk's own tests of
-    // x - h, x + h and the end, up to the centre at which the walk stops.
+    // On the calling thread: the next centres' running sums, with the walk's
+    // own tests of x - h, x + h and the end, up to the centre at which the
+    // walk stops. Only each chunk's first centre is kept: the walk threads
+    // go on from it with the same sums.
     std::size_t Produce(ScanBatch& batch)
     {
         batch.first = index_;
-        batch.x0 = x_;
-        batch.slots.clear();
+        batch.endsWalk = false;
         batch.firstGot = Got::nothing;
         batch.firstFault = nullptr;
-        while (!done_ && static_cast<long>(batch.slots.size()) < capacity_) {
-            CentreSlot slot{};
-            slot.xLeft = x_ - h_;
-            if (!Finite(slot.xLeft)) {
-                // The walk fails at this centre before it evaluates anything.
-                done_ = true;
-                break;
-            }
-            const long double xNext = x_ + h_;
-            slot.hasNext = Finite(xNext);
-            slot.xNext = slot.hasNext ? xNext : 0;
-            slot.last = !slot.hasNext || !(xNext > x_) || !Finite(b_ - xNext) || h_ > b_ - xNext;
-            batch.slots.push_back(slot);
-            ++index_;
-            if (slot.last) {
-                done_ = true;
-                break;
-            }
-            x_ = xNext;
-        }
-        const std::size_t chunks = (batch.slots.size() + chunk_ - 1) / chunk_;
-        batch.chunks.resize(chunks);
-        for (ChunkOutcome& outcome : batch.chunks) {
+        batch.slots.resize(static_cast<std::size_t>(capacity_));
+        batch.chunks.resize(static_cast<std::size_t>((capacity_ + chunk_ - 1) / chunk_));
+        long double x = x_;
+        long count = 0;
+        bool done = false;
+        for (std::size_t chunk = 0; !done && count < capacity_; ++chunk) {
+            ChunkOutcome& outcome = batch.chunks[chunk];
+            outcome.x0 = x;
             outcome.fault = nullptr;
             outcome.minima.clear();
+            outcome.quiet = false;
+            for (const long chunkEnd = std::min(count + chunk_, capacity_); count < chunkEnd; x += h_) {
+                if (!Finite(x - h_)) {
+                    // The walk fails at this centre before it evaluates anything.
+                    done = true;
+                    break;
+                }
+                ++count;
+                const long double xNext = x + h_;
+                if (!Finite(xNext) || !(xNext > x) || !Finite(b_ - xNext) || h_ > b_ - xNext) {
+                    batch.endsWalk = true;
+                    done = true;
+                    break;
+                }
+            }
         }
-        return chunks;
+        x_ = x;
+        index_ += count;
+        done_ = done;
+        batch.count = count;
+        return static_cast<std::size_t>((count + chunk_ - 1) / chunk_);
     }
 
     // On a walk thread: f for one chunk's centres in the order in which the
     // walk asks for them, up to the first fault, and the golden-section
     // searches of its brackets. It may run after the walk has ended, so it
     // uses only its arguments.
-    static void Evaluate(ScanBatch& batch, std::size_t chunk, long chunkSize, long double eps,
+    static void Evaluate(ScanBatch& batch, std::size_t chunk, long chunkSize, long double h, long double eps,
                          const std::atomic<bool>& stop)
     {
         const long begin = static_cast<long>(chunk) * chunkSize;
-        const long end = std::min<long>(begin + chunkSize, static_cast<long>(batch.slots.size()));
+        const long end = std::min<long>(begin + chunkSize, batch.count);
+        // The walk's last centre is this chunk's last.
+        const bool endsHere = batch.endsWalk && end == batch.count;
         ChunkOutcome& outcome = batch.chunks[chunk];
-        long double x = begin == 0 ? batch.x0 : batch.slots[begin - 1].xNext;
+        for (long j = begin; j < end; ++j) {
+            batch.slots[j].left = Got::nothing;
+            batch.slots[j].next = Got::nothing;
+        }
+        long double x = outcome.x0;
         long double fx;
         if (batch.first + begin == 0) {
             try {
@@ -321,13 +385,17 @@ private:
             if (stop.load(std::memory_order_relaxed))
                 return;
             CentreSlot& slot = batch.slots[j];
+            // The same sums as the walk's, in the same setting: the same bits.
+            slot.xLeft = x - h;
+            slot.xNext = x + h;
             long double fLeft = fPrevious;
             if (!(havePrevious && slot.xLeft == xPrevious)) {
                 if (!record(slot.xLeft, slot.fLeft, slot.left))
                     return;
                 fLeft = slot.fLeft;
             }
-            if (!slot.hasNext || (slot.last && !(fx < fLeft)))
+            const bool last = endsHere && j == end - 1;
+            if (!Finite(slot.xNext) || (last && !(fx < fLeft)))
                 return;
             if (!record(slot.xNext, slot.fNext, slot.next))
                 return;
@@ -350,6 +418,11 @@ private:
             x = slot.xNext;
             fx = fNext;
         }
+        if (!endsHere && outcome.minima.empty()) {
+            outcome.fLast = fPrevious;
+            outcome.fEnd = fx;
+            outcome.quiet = true;
+        }
     }
 
     const long double b_, h_, eps_;
@@ -361,6 +434,10 @@ private:
     bool done_ = false;
     ScanBatch* batch_ = nullptr;
     bool finished_ = false;
+    // The walk's first centre of the next chunk to pass, and the centres
+    // whose values are known to be there.
+    long nextChunk_ = 0;
+    long readyEnd_ = 0;
     TBatchPipeline<ScanBatch> pipeline_;
 };
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Objective.h"
 #include "ParallelWalk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -48,16 +49,16 @@ void Tabulate(long double a, long double b, const PointSink& sink, const Progres
     }
 }
 
-struct PointSlot {
-    long double x;
-    long double step;
-    long double y;
-    Got got;
-};
-
+// A batch of points. The calling thread writes the arguments, the walk
+// threads the values, each into arrays of its own, so that no cache line is
+// written from both sides.
 struct TableBatch {
     long first = 0;  // the walk's index of the first point
-    std::vector<PointSlot> slots;
+    long count = 0;
+    std::vector<long double> xs;
+    std::vector<long double> steps;
+    std::vector<long double> ys;
+    std::vector<Got> got;
     // The step source's error after the last point, if that ended the batch.
     std::exception_ptr stepFault;
     // The fault that stopped each chunk.
@@ -75,22 +76,24 @@ public:
     {
         if (i == 1 && !pipeline_)
             StartWalkThreads(x);
-        if (const PointSlot* slot = Slot(i);
-            slot && pipeline_->Ready(static_cast<std::size_t>((i - batch_->first) / chunk_)) &&
-            slot->got != Got::nothing && SameBits(slot->x, x)) {
-            if (slot->got == Got::fault)
-                RaiseRecorded(batch_->faults[(i - batch_->first) / chunk_]);
-            return slot->y;
+        if (InBatch(i) && Ready(i)) {
+            const long j = i - batch_->first;
+            if (batch_->got[j] != Got::nothing && SameBits(batch_->xs[j], x)) {
+                if (batch_->got[j] == Got::fault)
+                    RaiseRecorded(batch_->faults[j / chunk_]);
+                return batch_->ys[j];
+            }
         }
         return f(x);
     }
 
     long double Step(long i)
     {
-        if (const PointSlot* slot = Slot(i)) {
-            if (i == batch_->first + static_cast<long>(batch_->slots.size()) - 1 && batch_->stepFault)
+        if (InBatch(i)) {
+            const long j = i - batch_->first;
+            if (j == batch_->count - 1 && batch_->stepFault)
                 std::rethrow_exception(batch_->stepFault);
-            return slot->step;
+            return batch_->steps[j];
         }
         lastStep_ = step_();
         return lastStep_;
@@ -117,21 +120,35 @@ private:
             });
     }
 
-    // Point i's slot: its x and step at once, its value once Ready.
-    const PointSlot* Slot(long i)
+    // Whether point i is in the batch taken last, fetching batches as the
+    // walk moves on: its x and step are there at once, its value once Ready.
+    bool InBatch(long i)
     {
         if (!pipeline_ || i < 1)
-            return nullptr;
-        while (!batch_ || i >= batch_->first + static_cast<long>(batch_->slots.size())) {
+            return false;
+        while (!batch_ || i >= batch_->first + batch_->count) {
             if (finished_)
-                return nullptr;
+                return false;
             batch_ = pipeline_->Next();
             if (!batch_) {
                 finished_ = true;
-                return nullptr;
+                return false;
             }
         }
-        return i >= batch_->first ? &batch_->slots[i - batch_->first] : nullptr;
+        return i >= batch_->first;
+    }
+
+    // Whether the value of point i (in the batch) is there. The points
+    // before readyEnd_ are known to be: one test per chunk, not per point.
+    bool Ready(long i)
+    {
+        if (i < readyEnd_)
+            return true;
+        const long chunk = (i - batch_->first) / chunk_;
+        if (!pipeline_->Ready(static_cast<std::size_t>(chunk)))
+            return false;
+        readyEnd_ = batch_->first + std::min((chunk + 1) * chunk_, batch_->count);
+        return true;
     }
 
     // On the calling thread: the next points' x, with the step source called
@@ -139,29 +156,35 @@ private:
     std::size_t Produce(TableBatch& batch)
     {
         batch.first = index_;
-        batch.slots.clear();
         batch.stepFault = nullptr;
-        while (!done_ && static_cast<long>(batch.slots.size()) < capacity_) {
-            PointSlot slot{};
-            slot.x = x_;
+        batch.xs.resize(static_cast<std::size_t>(capacity_));
+        batch.steps.resize(static_cast<std::size_t>(capacity_));
+        batch.ys.resize(static_cast<std::size_t>(capacity_));
+        batch.got.resize(static_cast<std::size_t>(capacity_));
+        long count = 0;
+        while (!done_ && count < capacity_) {
+            batch.xs[count] = x_;
+            long double step = 0;
             try {
-                slot.step = step_();
+                step = step_();
             } catch (...) {
                 batch.stepFault = std::current_exception();
-                batch.slots.push_back(slot);
+                ++count;
                 done_ = true;
                 break;
             }
-            batch.slots.push_back(slot);
+            batch.steps[count] = step;
+            ++count;
             ++index_;
-            const long double next = x_ + slot.step;
-            if (!(slot.step > 0) || !Finite(next) || !(next > x_) || next > end_) {
+            const long double next = x_ + step;
+            if (!(step > 0) || !Finite(next) || !(next > x_) || next > end_) {
                 done_ = true;
                 break;
             }
             x_ = next;
         }
-        const std::size_t chunks = (batch.slots.size() + chunk_ - 1) / chunk_;
+        batch.count = count;
+        const std::size_t chunks = (count + chunk_ - 1) / chunk_;
         batch.faults.assign(chunks, nullptr);
         return chunks;
     }
@@ -172,19 +195,19 @@ private:
     static void Evaluate(TableBatch& batch, std::size_t chunk, long chunkSize, const std::atomic<bool>& stop)
     {
         const long begin = static_cast<long>(chunk) * chunkSize;
-        const long end = std::min<long>(begin + chunkSize, static_cast<long>(batch.slots.size()));
+        const long end = std::min<long>(begin + chunkSize, batch.count);
+        std::fill(batch.got.begin() + begin, batch.got.begin() + end, Got::nothing);
         for (long j = begin; j < end; ++j) {
             if (stop.load(std::memory_order_relaxed))
                 return;
-            PointSlot& slot = batch.slots[j];
             try {
-                slot.y = f(slot.x);
+                batch.ys[j] = f(batch.xs[j]);
             } catch (...) {
                 batch.faults[chunk] = std::current_exception();
-                slot.got = Got::fault;
+                batch.got[j] = Got::fault;
                 return;
             }
-            slot.got = Got::value;
+            batch.got[j] = Got::value;
         }
     }
 
@@ -199,6 +222,7 @@ private:
     long double end_ = 0;
     bool done_ = false;
     TableBatch* batch_ = nullptr;
+    long readyEnd_ = 0;
     bool finished_ = false;
     std::unique_ptr<TBatchPipeline<TableBatch>> pipeline_;
 };
