@@ -14,10 +14,13 @@
 #include <string>
 
 namespace {
-// Steps per task: some 0.3 ms of f, long enough that handing a task over
+// Steps per task: some 0.8 ms of f, long enough that handing a task over
 // costs nothing to speak of, short enough that a stop is seen at once.
 constexpr long kChunk = 2048;
-constexpr int kChunksPerThread = 4;
+// Tasks per thread in one batch. Two keep the batches on their way small
+// enough to stay in the cores' own caches: with four the table lost some 5%
+// of its speed-up (goldmin_bench BM_speedUp).
+constexpr int kChunksPerThread = 2;
 // Below this many steps a walk stays on the calling thread, the start
 // texts' scan among them: short walks lose more to handing work over than
 // the threads gain. Set above where the threads begin to gain on a busy
