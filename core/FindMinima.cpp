@@ -25,7 +25,8 @@ const char kNoMinimaLine[] = "На заданном минимумов нет";
 // with centre i's index: First (f at a), then for each centre Left (f at
 // x - h, unless x - h is the previous centre bit for bit), Next (f at x + h,
 // as the right neighbour or as the next centre) and Minimum (the
-// golden-section search of a bracket).
+// golden-section search of a bracket). Before each centre, PassQuiet may
+// move the walk past a stretch of centres that would hand nothing over.
 //
 // A value of f is reused only for the same argument bit for bit, so the
 // lines, the count and the errors are those of evaluating every time: the new
@@ -99,6 +100,7 @@ struct DirectValues {
     {
         return GoldenSectionOfF(xLeft, xRight, eps);
     }
+    // Nothing is known ahead: every centre is walked.
     bool PassQuiet(long&, long double&, long double&, long double&, long double&, TProgressTick&) { return false; }
 };
 
