@@ -256,11 +256,13 @@ void IndependentF(int threads)
 // both; the counter is the median of the ratios.
 void BM_speedUp(benchmark::State& state)
 {
-    const int threads = WithThreads(0, 0).threads;
+    RestoreDefaultWalkSettings();
+    const WalkSettings defaults = CurrentWalkSettings();
+    const int threads = defaults.threads;
     SetFloatingPointEnvironment();
     std::vector<double> xs, ys;
     const auto walk = [&](int walkThreads) {
-        WithThreads(walkThreads, CurrentWalkSettings().parallelFrom);
+        WithThreads(walkThreads, defaults.parallelFrom);
         const auto start = std::chrono::steady_clock::now();
         switch (state.range(0)) {
         case 0:

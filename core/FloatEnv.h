@@ -134,13 +134,13 @@ void RaiseFloatingPointFault(unsigned statusWord);
 // Clears the flags and throws EInvalidOp for a NaN, EOverflow otherwise.
 [[noreturn]] void RaiseNonFinite(long double value);
 
+// Whether value is a finite extended real (no infinity, no NaN).
+inline bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
+
 // Guards the core's own +, - and * (and the rounding to double) on finite
 // operands. The only fault these can raise is overflow, and with overflow
 // masked its result is an infinity, so a test of the result alone tells
 // whether the operation faulted; no value that came from a fault is used.
-// Whether value is a finite extended real (no infinity, no NaN).
-inline bool Finite(long double value) { return std::fabs(value) <= LDBL_MAX; }
-
 inline long double Checked(long double value)
 {
     if (!Finite(value)) [[unlikely]]
