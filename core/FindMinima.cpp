@@ -6,6 +6,7 @@
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 #include "ParallelWalk.h"
+#include "QuietStretch.h"
 #include "ReportNumber.h"
 
 #include <algorithm>
@@ -26,15 +27,17 @@ const char kNoMinimaLine[] = "На заданном минимумов нет";
 // x - h, unless x - h is the previous centre bit for bit), Next (f at x + h,
 // as the right neighbour or as the next centre) and Minimum (the
 // golden-section search of a bracket). Before each centre, PassQuiet may
-// move the walk past a stretch of centres that would hand nothing over.
+// move the walk past a stretch of centres that would hand nothing over, and
+// `passing` past the stretches it proves quiet (the centre it lands on then
+// has its value computed anew: f gives the same bits every time).
 //
 // A value of f is reused only for the same argument bit for bit, so the
 // lines, the count and the errors are those of evaluating every time: the new
 // centre is x + h, computed exactly as the right neighbour was; x - h is the
 // previous centre only when the subtraction gives it.
-template <class Values>
+template <class Values, class Passing>
 int Scan(long double a, long double b, long double h, long double eps, const LineSink& sink,
-         const Progress& progress, const MinimumSink& onMinimum, Values& values)
+         const Progress& progress, const MinimumSink& onMinimum, Values& values, Passing& passing)
 {
     const char separator = DecimalSeparator();
     int k = 0;
@@ -49,6 +52,10 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
         // fault hand nothing over: the walk passes them at once.
         while (values.PassQuiet(i, x, fx, xPrevious, fPrevious, tick))
             havePrevious = true;
+        if (passing.Pass(x, tick) > 0) {
+            fx = values.Landed(x);
+            havePrevious = false;
+        }
         const long double xLeft = Checked(x - h);
         const long double fLeft = havePrevious && xLeft == xPrevious ? fPrevious : values.Left(i, xLeft);
         bool haveRight = false;
@@ -100,8 +107,14 @@ struct DirectValues {
     {
         return GoldenSectionOfF(xLeft, xRight, eps);
     }
+    long double Landed(long double x) { return f(x); }
     // Nothing is known ahead: every centre is walked.
     bool PassQuiet(long&, long double&, long double&, long double&, long double&, TProgressTick&) { return false; }
+};
+
+// Every centre walked.
+struct NoPassing {
+    long double Pass(long double&, TProgressTick&) { return 0; }
 };
 
 // One centre of a batch, as a walk thread left it: its neighbours (x + h is
@@ -180,6 +193,9 @@ public:
         }
         return f(x);
     }
+
+    // Never called: this walk passes no stretch.
+    long double Landed(long double x) { return f(x); }
 
     long double Left(long i, long double x)
     {
@@ -450,10 +466,16 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
     const TCoreFloatingPoint setting;
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
+    if (CurrentWalkSettings().passQuiet) {
+        DirectValues values;
+        TQuietPassing passing(b, h);
+        return Scan(a, b, h, eps, sink, progress, onMinimum, values, passing);
+    }
+    NoPassing none;
     if (const std::optional<WalkSettings> settings = ParallelWalkFor(ApproximateSteps(a, b, h))) {
         ParallelValues values(a, b, h, eps, *settings);
-        return Scan(a, b, h, eps, sink, progress, onMinimum, values);
+        return Scan(a, b, h, eps, sink, progress, onMinimum, values, none);
     }
     DirectValues values;
-    return Scan(a, b, h, eps, sink, progress, onMinimum, values);
+    return Scan(a, b, h, eps, sink, progress, onMinimum, values, none);
 }

@@ -1,6 +1,7 @@
 #include "ParallelWalk.h"
 
 #include "FloatEnv.h"
+#include "QuietStretch.h"
 
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
@@ -40,7 +41,7 @@ int ThreadsOfTheMachine()
 
 WalkSettings DefaultSettings()
 {
-    return {ThreadsOfTheMachine(), kParallelFrom, kChunk, kChunksPerThread};
+    return {ThreadsOfTheMachine(), kParallelFrom, kChunk, kChunksPerThread, QuietPassingByDefault()};
 }
 
 // The walk threads: one arena of as many slots as the settings ask, and, for

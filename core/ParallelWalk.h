@@ -30,6 +30,9 @@ struct WalkSettings {
     // Steps per task, and tasks per thread in one batch.
     long chunk = 1;
     int chunksPerThread = 1;
+    // The scan passes the stretches it proves quiet without evaluating f
+    // (QuietStretch.h), on the calling thread; off, it walks every centre.
+    bool passQuiet = true;
 };
 
 // The most threads a walk uses, whatever it is told.
@@ -37,7 +40,8 @@ inline constexpr int kMaxWalkThreads = 256;
 
 // The settings in force: as many threads as the program may use cores, or
 // the number in the environment variable GOLDMIN_THREADS (1 to
-// kMaxWalkThreads), with the measured sizes below.
+// kMaxWalkThreads), with the measured sizes below; GOLDMIN_QUIET_PASSING=0
+// turns the passing of quiet stretches off.
 WalkSettings CurrentWalkSettings();
 // For tests and benchmarks: the walks that start from now on use these.
 void SetWalkSettings(const WalkSettings& settings);

@@ -3,6 +3,7 @@
 // far it has got, and how the caller stops it: the progress operation may
 // throw (EAbort when the user cancels), and its error leaves the walk like
 // any other, with what was handed over already staying with the sinks.
+#include <cmath>
 #include <functional>
 
 // Takes the share of [a, b] covered so far: within [0, 1], and never less
@@ -34,6 +35,21 @@ public:
             if (progress_)
                 progress_(CoveredShare(a_, b_, x));
         }
+    }
+
+    // n steps at once from x, each adding stride (x + k * stride exact):
+    // at most one call of the progress operation, with the share at the
+    // last of the steps on which a one-step walk would have called it.
+    void Skip(long double n, long double x, long double stride)
+    {
+        if (n < untilProgress_) {
+            untilProgress_ -= static_cast<long>(n);
+            return;
+        }
+        const long double last = untilProgress_ + std::floor((n - untilProgress_) / kProgressInterval) * kProgressInterval;
+        untilProgress_ = kProgressInterval - static_cast<long>(n - last);
+        if (progress_)
+            progress_(CoveredShare(a_, b_, x + last * stride));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "WorkCount.h"
 
+#include "BinadeStride.h"
 #include "FloatEnv.h"
 #include "TabulateFunction.h"
 
@@ -10,20 +11,6 @@ namespace {
 std::uint64_t AddCount(std::uint64_t count, std::uint64_t more)
 {
     return count > kCountBeyond - more ? kCountBeyond : count + more;
-}
-
-// x and y lie in one binade, where the reals have one spacing.
-bool SameBinade(long double x, long double y)
-{
-    return x != 0 && y != 0 && std::signbit(x) == std::signbit(y) && std::ilogb(x) == std::ilogb(y);
-}
-
-// Where x's binade ends for a walk going up from x: past it the spacing
-// changes (doubles above a positive x, halves above a negative one).
-long double BinadeTop(long double x)
-{
-    const int e = std::ilogb(x);
-    return x > 0 ? std::ldexp(1.0L, e + 1) : -std::ldexp(1.0L, e);
 }
 
 // The walk from `from` in steps of `step`: x, x + step, ... each sum
@@ -55,26 +42,10 @@ WalkCount CountWalk(long double from, long double step, const Ends& ends)
         if (stride != before - beforeThat)
             continue;
         // Every x + n * stride whose sum with step stays inside the binade
-        // is a point of the walk. The room is rounded on the way, so a
-        // little is kept back; what is left is walked step by step.
-        const long double room = ((BinadeTop(x) - x) - step) / stride;
-        long double n = std::floor(room * (1 - 0x1p-56L)) - 2;
+        // is a point of the walk; the end of the walk may lie within.
+        const long double n = LastStrideBefore(x, stride, StridesWithinBinade(x, step, stride), ends);
         if (!(n >= 1))
             continue;
-        n = std::fmin(n, 0x1p62L);
-        // The end of the walk may lie within: the last n that does not end it.
-        if (ends(x + n * stride)) {
-            long double keep = 0;  // x itself does not end the walk
-            long double reach = n;
-            while (reach - keep > 1) {
-                const long double middle = std::floor((keep + reach) / 2);
-                if (ends(x + middle * stride))
-                    reach = middle;
-                else
-                    keep = middle;
-            }
-            n = keep;
-        }
         x += n * stride;
         count = AddCount(count, static_cast<std::uint64_t>(n));
         before = beforeThat = none;
