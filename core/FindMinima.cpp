@@ -479,3 +479,14 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
     DirectValues values;
     return Scan(a, b, h, eps, sink, progress, onMinimum, values, none);
 }
+
+int FindMinimaWithProofFlaws(long double a, long double b, long double h, long double eps, const LineSink& sink,
+                             const QuietProofFlaws& flaws)
+{
+    const TCoreFloatingPoint setting;
+    if (!(h > 0))
+        throw EArgumentOutOfRangeException("The search step must be greater than 0");
+    DirectValues values;
+    TQuietPassing passing(b, h, flaws);
+    return Scan(a, b, h, eps, sink, {}, {}, values, passing);
+}

@@ -24,3 +24,9 @@ using MinimumSink = std::function<void(long double xmin)>;
 // its line goes to sink; whatever it throws ends the scan like an error.
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
                const Progress& progress = {}, const MinimumSink& onMinimum = {});
+
+struct QuietProofFlaws;
+// For the tests that show a wrong proof is caught: the scan on the calling
+// thread, passing quiet stretches with a proof that has the given flaws.
+int FindMinimaWithProofFlaws(long double a, long double b, long double h, long double eps, const LineSink& sink,
+                             const QuietProofFlaws& flaws);

@@ -9,6 +9,7 @@
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
+#include "LiteralScan.h"
 #include "Progress.h"
 #include "ReferenceWalks.h"
 #include "ReportNumber.h"
@@ -248,7 +249,9 @@ TEST_F(MinimumScan, WithProgressMatchesTheReferenceScan)
     // Longer walks, so that the progress operation is called: the same lines,
     // count and error as the reference scan; the shares within [0, 1], never
     // falling, one call every kProgressInterval centres, each telling how far
-    // the walk has got.
+    // the walk has got. The walk of every centre: a walk that passes quiet
+    // stretches calls it at some of these centres only (QuietStretchTest).
+    const LiteralScanScope literal;
     std::mt19937_64 random(11);
     int withCalls = 0;
     for (int i = 0; i < 90; ++i) {
@@ -331,7 +334,9 @@ TEST_F(MinimumScan, AProgressThatThrowsStopsTheScanWithTheLinesSoFar)
         std::vector<std::size_t> linesAtCall;
         FindMinima(c.a, c.b, c.h, 0.00001L, [&](const std::string& line) { all.push_back(line); },
                    [&](double) { linesAtCall.push_back(all.size()); });
-        ASSERT_GE(linesAtCall.size(), 10u);
+        // (Passing quiet stretches, the scan makes fewer calls than one
+        // every kProgressInterval centres.)
+        ASSERT_GE(linesAtCall.size(), 5u);
         for (const std::size_t j : {std::size_t{0}, linesAtCall.size() / 2, linesAtCall.size() - 1}) {
             SCOPED_TRACE(j);
             std::size_t calls = 0;

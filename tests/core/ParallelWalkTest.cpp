@@ -30,9 +30,14 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Sets the walks' settings for one test and puts the defaults back after it.
+// The scan walks every centre here: these tests are of the walk threads.
 class WalkSettingsScope {
 public:
-    explicit WalkSettingsScope(const WalkSettings& settings) { SetWalkSettings(settings); }
+    explicit WalkSettingsScope(WalkSettings settings)
+    {
+        settings.passQuiet = false;
+        SetWalkSettings(settings);
+    }
     ~WalkSettingsScope() { RestoreDefaultWalkSettings(); }
 };
 

@@ -6,6 +6,7 @@
 #include "ExtendedTesting.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
+#include "LiteralScan.h"
 #include "ReferenceWalks.h"
 #include "TabulateFunction.h"
 #include "WorkCount.h"
@@ -233,6 +234,7 @@ TEST_F(WorkCountTest, AgreesWithTabulateFunctionAndFindMinima)
             c.a, c.b, [&] { return c.step; }, [&](double, double, const std::string&, TColor) { ++points; });
         ASSERT_EQ(points, run.table.count);
         std::uint64_t calls = 0;
+        const LiteralScanScope literal;
         FindMinima(
             c.a, c.b, c.step, 1e-6L, [](const std::string&) {}, [&](double) { ++calls; });
         ASSERT_EQ(calls, (run.scan.count - 1) / kProgressInterval);
