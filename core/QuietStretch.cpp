@@ -180,3 +180,31 @@ bool QuietPassingByDefault()
     const char* text = std::getenv("GOLDMIN_QUIET_PASSING");
     return !(text && std::strcmp(text, "0") == 0);
 }
+
+double CentresTestedWhenPassing(long double a, long double b, long double h) noexcept
+{
+    const TCoreFloatingPoint setting;
+    constexpr double kBudget = 100000;
+    if (!(h > 0))
+        return 0;
+    TQuietPassing passing(b, h);
+    const Progress none;
+    TProgressTick tick(a, b, none);
+    long double x = a;
+    double tested = 1;
+    for (;;) {
+        passing.Pass(x, tick);
+        const long double next = x + h;
+        if (!(next > x) || !Finite(next) || h > b - next)
+            return tested;
+        x = next;
+        tested += 1;
+        if (tested >= kBudget) {
+            // The rest of [x, b] as the part walked so far went.
+            const long double walked = x - a;
+            const long double share = tested / (tested + static_cast<double>(passing.passed()));
+            const long double rest = (b / 2 - x / 2) * 2 / h * share;
+            return walked > 0 && Finite(rest) ? tested + static_cast<double>(rest) : tested;
+        }
+    }
+}

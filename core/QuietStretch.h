@@ -73,3 +73,10 @@ private:
 // Whether the scan passes quiet stretches: on unless the environment has
 // GOLDMIN_QUIET_PASSING=0, or a walk setting turns it off.
 bool QuietPassingByDefault();
+
+// About the centres that a scan of [a, b] with step h tests itself when it
+// passes quiet stretches: the passing run dry, without f (the proofs do not
+// depend on f's values), over at most some 10^5 tested centres and the
+// stretches between them; beyond those, the rest at the share so far. For
+// the time estimate; leaves the floating-point flags as it found them.
+double CentresTestedWhenPassing(long double a, long double b, long double h) noexcept;

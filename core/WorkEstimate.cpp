@@ -109,9 +109,13 @@ WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double se
     const double scanCentres = static_cast<double>(centres);
     work.tableSeconds = WalkSeconds(tablePoints, kEvaluationsPerPoint, kPointEvaluationsOnCallingThread, walk,
                                     secondsPerEvaluation);
-    // The searches of a scan on the walk threads run there too.
-    const double searchThreads = Parallel(scanCentres, walk) ? walk.threads : 1;
-    work.scanSeconds = WalkSeconds(scanCentres, kEvaluationsPerCentre, kCentreEvaluationsOnCallingThread, walk,
+    // The searches of a scan on the walk threads run there too. A scan that
+    // passes quiet stretches stays on the calling thread.
+    WalkSettings scanWalk = walk;
+    if (walk.passQuiet)
+        scanWalk.threads = 1;
+    const double searchThreads = Parallel(scanCentres, scanWalk) ? walk.threads : 1;
+    work.scanSeconds = WalkSeconds(scanCentres, kEvaluationsPerCentre, kCentreEvaluationsOnCallingThread, scanWalk,
                                    secondsPerEvaluation) +
                        searchEvaluations / searchThreads * secondsPerEvaluation;
     return work;

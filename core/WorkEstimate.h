@@ -47,7 +47,9 @@ double SecondsPerEvaluation();
 // brackets and eps = 0 ran for seconds with no progress dialog.
 double SearchEvaluations(long double a, long double b, long double h, long double eps, std::uint64_t centres) noexcept;
 
-// The table's points and the scan's centres, each at its cost, and the
+// The table's points and the scan's centres (those it tests itself: all of
+// them, or, when it passes quiet stretches, CentresTestedWhenPassing), each
+// at its cost, and the
 // evaluations of the searches; a walk that `walk` sends to several threads
 // shares its evaluations of f among them (the searches with the scan), the
 // calling thread doing its own part besides. Leaves the floating-point flags

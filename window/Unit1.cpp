@@ -1,6 +1,7 @@
 // The one window of goldmin.
 #include "Unit1.h"
 
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "QuietStretch.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
 #include "StrToFloat.h"
@@ -392,10 +394,16 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
+    // A scan that passes quiet stretches costs the centres it tests itself.
+    const WalkSettings walk = CurrentWalkSettings();
+    const std::uint64_t tested =
+        walk.passQuiet ? static_cast<std::uint64_t>(std::fmin(CentresTestedWhenPassing(fields.a, fields.b, fields.h),
+                                                              static_cast<double>(work.scan.count)))
+                       : work.scan.count;
     const WorkEstimate estimate =
-        EstimateWork(work.table.count, work.scan.count,
-                     SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count),
-                     SecondsPerEvaluation(), CurrentWalkSettings());
+        EstimateWork(work.table.count, tested,
+                     SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count), SecondsPerEvaluation(),
+                     walk);
     if (estimate.Seconds() > kProgressAfterSeconds)
         return runLong(fields, work.table.count, estimate.TableShare());
     // A shorter run shows no dialog, and nothing cancels it.

@@ -12,6 +12,7 @@
 #include "ParallelWalk.h"
 #include "Progress.h"
 #include "QuietStretch.h"
+#include "WorkCount.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,20 @@ TEST_F(QuietPassing, ALongQuietScanPassesAlmostEveryCentre)
     EXPECT_LT(walked, 5000);
     EXPECT_GT(passing.passed(), 1.17e8L);
     EXPECT_LT(passing.proofs(), 5000);
+}
+
+TEST_F(QuietPassing, TheEstimateKnowsWhatThePassingWillTest)
+{
+    // The dry run of the passing, for the time estimate: a quiet scan tests
+    // a few thousand centres of its 1.18 * 10^8; a scan whose stretches
+    // never prove (steps of a sixth of a period) tests about all of its
+    // million; a short walk exactly its own centres.
+    EXPECT_LT(CentresTestedWhenPassing(0.2L, 12, 1e-7L), 10000);
+    const double never = CentresTestedWhenPassing(-1e6L, -1, 1);
+    EXPECT_GT(never, 0.8e6);
+    EXPECT_LT(never, 1.01e6);
+    EXPECT_EQ(CentresTestedWhenPassing(0.2L, 0.9L, 0.1L),
+              static_cast<double>(CountRunWork(0.2L, 0.9L, 0.1L, std::nullopt).scan.count));
 }
 
 TEST_F(QuietPassing, AWeakenedProofIsCaught)

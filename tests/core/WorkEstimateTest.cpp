@@ -46,9 +46,10 @@ TEST(WorkEstimate, WalksOnSeveralThreadsShareTheirEvaluations)
     // takes its share of the evaluations, but never less than the part that
     // stays on the calling thread; a shorter one, and every walk on one
     // thread, takes them all.
-    const WalkSettings four{4, 1000, 2048, 4};
-    const WalkSettings two{2, 1000, 2048, 4};
-    const WalkSettings one{1, 1000, 2048, 4};
+    const WalkSettings four{4, 1000, 2048, 4, false};
+    const WalkSettings two{2, 1000, 2048, 4, false};
+    const WalkSettings one{1, 1000, 2048, 4, false};
+    const WalkSettings fourPassing{4, 1000, 2048, 4, true};
     const struct {
         const char* name;
         std::uint64_t points, centres;
@@ -68,6 +69,8 @@ TEST(WorkEstimate, WalksOnSeveralThreadsShareTheirEvaluations)
          1000001 * kEvaluationsPerCentre / 4 + 1e6},
         {"the searches of a short scan stay on the calling thread", 101, 999, 4e6, four, 101 * kEvaluationsPerPoint,
          999 * kEvaluationsPerCentre + 4e6},
+        {"a scan that passes quiet stretches stays on the calling thread", 100001, 1000001, 4e6, fourPassing,
+         100001 * kPointEvaluationsOnCallingThread, 1000001 * kEvaluationsPerCentre + 4e6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
