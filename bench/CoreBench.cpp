@@ -11,6 +11,7 @@
 #include "Objective.h"
 #include "ParallelWalk.h"
 #include "Progress.h"
+#include "QuietStretch.h"
 #include "TabulateFunction.h"
 #include "WorkCount.h"
 
@@ -130,9 +131,23 @@ void Scan(benchmark::State& state, long double a, long double b, long double h, 
         benchmark::Counter(static_cast<double>(state.iterations() * centres), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The walk of every centre on the calling thread, for the benchmarks of its
+// cost per centre and of the walk threads.
+void WalkEveryCentre(int threads)
+{
+    RestoreDefaultWalkSettings();
+    WalkSettings settings = CurrentWalkSettings();
+    settings.passQuiet = false;
+    if (threads > 0)
+        settings.threads = threads;
+    SetWalkSettings(settings);
+}
+
 void BM_scan(benchmark::State& state, long double a, long double b, long double h, long double eps)
 {
+    WalkEveryCentre(1);
     Scan(state, a, b, h, eps, {});
+    RestoreDefaultWalkSettings();
 }
 BENCHMARK_CAPTURE(BM_scan, defaults, 0.2L, 12.0L, 0.001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
@@ -143,8 +158,10 @@ BENCHMARK_CAPTURE(BM_scan, h_1e_6, 0.2L, 12.0L, 0.000001L, 0.00001L)->Unit(bench
 // machine) and compare the _min figures.
 void BM_scanWithProgress(benchmark::State& state, long double a, long double b, long double h, long double eps)
 {
+    WalkEveryCentre(1);
     WindowLikeProgress progress;
     Scan(state, a, b, h, eps, progress.Operation());
+    RestoreDefaultWalkSettings();
     benchmark::DoNotOptimize(progress.shown);
     state.counters["progress_calls"] = static_cast<double>(progress.calls) / static_cast<double>(state.iterations());
 }
@@ -212,6 +229,7 @@ WalkSettings WithThreads(long threads, double parallelFrom)
     if (threads > 0)
         settings.threads = static_cast<int>(threads);
     settings.parallelFrom = parallelFrom;
+    settings.passQuiet = false;
     SetWalkSettings(settings);
     return settings;
 }
@@ -374,5 +392,40 @@ void BM_cancelOnThreads(benchmark::State& state)
 }
 BENCHMARK(BM_cancelOnThreads)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
+
+// The scan passing quiet stretches (Arg 1) beside the walk of every centre
+// (Arg 0), both on the calling thread, in one run: compare their times as a
+// ratio, since the machine is shared. tested_centres: the centres the
+// passing scan tests itself (CentresTestedWhenPassing). A scan that fails
+// (the overflow edge) counts as done at its error. The walk of every centre
+// at h = 1e-10 would take hours: only the passing scan runs there.
+void BM_quietScan(benchmark::State& state, long double a, long double b, long double h, long double eps)
+{
+    SetFloatingPointEnvironment();
+    RestoreDefaultWalkSettings();
+    WalkSettings settings = CurrentWalkSettings();
+    settings.threads = 1;
+    settings.passQuiet = state.range(0) != 0;
+    SetWalkSettings(settings);
+    const long centres = Centres(a, b, h);
+    int lines = 0;
+    for (auto _ : state) {
+        try {
+            lines += FindMinima(a, b, h, eps, [](const std::string& line) { benchmark::DoNotOptimize(line.data()); });
+        } catch (const Exception&) {
+            ++lines;
+        }
+    }
+    benchmark::DoNotOptimize(lines);
+    RestoreDefaultWalkSettings();
+    state.counters["centres"] = static_cast<double>(centres);
+    state.counters["tested_centres"] = settings.passQuiet ? CentresTestedWhenPassing(a, b, h) : centres;
+}
+BENCHMARK_CAPTURE(BM_quietScan, h_1e_6, 0.2L, 12.0L, 1e-6L, 1e-5L)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_quietScan, h_1e_7, 0.2L, 12.0L, 1e-7L, 1e-5L)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_quietScan, minus_1000_h_1e_4, -1000.0L, -0.001L, 1e-4L, 1e-5L)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_quietScan, overflow_edge_h_0_01, 11000.0L, 11400.0L, 0.01L, 1e-5L)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_quietScan, minus_1e5_h_1e_3, -1e5L, -1.0L, 1e-3L, 1e-5L)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_quietScan, h_1e_10, 0.2L, 12.0L, 1e-10L, 1e-5L)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -92,6 +92,9 @@ void BM_CoreTableStep0001(benchmark::State& state) { Core(state, 0.0001L); }
 // second; against the core alone this is what the dialog costs.
 void BM_PressSearchStep1e6(benchmark::State& state) { Press(state, "0,1", "0,000001"); }
 void BM_CoreSearchStep1e6(benchmark::State& state) { Core(state, 0.1L, 0.000001L); }
+// 1.18 * 10^8 centres, nearly all passed as quiet (goal: under 50 ms, the
+// table included).
+void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,0000001"); }
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
@@ -139,6 +142,7 @@ BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistic
 BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

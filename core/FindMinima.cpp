@@ -466,7 +466,7 @@ int FindMinima(long double a, long double b, long double h, long double eps, con
     const TCoreFloatingPoint setting;
     if (!(h > 0))
         throw EArgumentOutOfRangeException("The search step must be greater than 0");
-    if (CurrentWalkSettings().passQuiet) {
+    if (ScanPassesQuiet(a, b, h, CurrentWalkSettings())) {
         DirectValues values;
         TQuietPassing passing(b, h);
         return Scan(a, b, h, eps, sink, progress, onMinimum, values, passing);

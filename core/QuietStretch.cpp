@@ -208,3 +208,13 @@ double CentresTestedWhenPassing(long double a, long double b, long double h) noe
         }
     }
 }
+
+bool ScanPassesQuiet(long double a, long double b, long double h, const WalkSettings& walk) noexcept
+{
+    if (!walk.passQuiet)
+        return false;
+    const double steps = ApproximateSteps(a, b, h);
+    if (walk.threads <= 1 || !(steps >= walk.parallelFrom))
+        return true;
+    return CentresTestedWhenPassing(a, b, h) < steps / 2;
+}

@@ -4,6 +4,7 @@
 // bounds of f' and f'' and of the rounding error of f, is passed without
 // evaluating f, landing bit for bit on the centre the literal walk reaches.
 // The argument is in docs/quiet-stretches.md.
+#include "ParallelWalk.h"
 #include "Progress.h"
 
 // K of the error bound |computed f - f| <= K * 2^-63 * (e^x/|x|^3 + 30):
@@ -80,3 +81,10 @@ bool QuietPassingByDefault();
 // stretches between them; beyond those, the rest at the share so far. For
 // the time estimate; leaves the floating-point flags as it found them.
 double CentresTestedWhenPassing(long double a, long double b, long double h) noexcept;
+
+// Whether the scan of [a, b] with step h passes quiet stretches under these
+// settings: when they say so, unless the walk threads would take a scan whose
+// stretches mostly do not prove (steps of the order of a period, steps of a
+// few spacings of the reals): those do better on the walk threads, with the
+// same outcome.
+bool ScanPassesQuiet(long double a, long double b, long double h, const WalkSettings& walk) noexcept;

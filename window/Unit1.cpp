@@ -395,7 +395,8 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
     // A scan that passes quiet stretches costs the centres it tests itself.
-    const WalkSettings walk = CurrentWalkSettings();
+    WalkSettings walk = CurrentWalkSettings();
+    walk.passQuiet = ScanPassesQuiet(fields.a, fields.b, fields.h, walk);
     const std::uint64_t tested =
         walk.passQuiet ? static_cast<std::uint64_t>(std::fmin(CentresTestedWhenPassing(fields.a, fields.b, fields.h),
                                                               static_cast<double>(work.scan.count)))

@@ -237,6 +237,21 @@ TEST_F(QuietPassing, TheEstimateKnowsWhatThePassingWillTest)
               static_cast<double>(CountRunWork(0.2L, 0.9L, 0.1L, std::nullopt).scan.count));
 }
 
+TEST_F(QuietPassing, ScansThatSeldomProveGoToTheWalkThreads)
+{
+    // With several threads a long scan whose stretches mostly do not prove
+    // walks every centre on the walk threads; a quiet one, or any scan on
+    // one thread, or one too short for the threads, passes.
+    const WalkSettings two{2, 30000, 2048, 2, true};
+    const WalkSettings one{1, 30000, 2048, 2, true};
+    const WalkSettings off{2, 30000, 2048, 2, false};
+    EXPECT_TRUE(ScanPassesQuiet(0.2L, 12, 1e-7L, two));
+    EXPECT_FALSE(ScanPassesQuiet(-1e6L, -1, 1, two));
+    EXPECT_TRUE(ScanPassesQuiet(-1e6L, -1, 1, one));
+    EXPECT_TRUE(ScanPassesQuiet(-1e3L, -1, 1, two));
+    EXPECT_FALSE(ScanPassesQuiet(0.2L, 12, 1e-7L, off));
+}
+
 TEST_F(QuietPassing, AWeakenedProofIsCaught)
 {
     // The same cases with a proof whose error bound is a millionth of the
