@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -21,6 +22,17 @@ const QString kChartKeys = QStringLiteral(
     "Клавиши: F6 — к графику и обратно, Escape — назад; стрелки — сдвинуть, плюс и минус — масштаб, "
     "Home — весь график; Tab и Shift+Tab — от минимума к минимуму; клавиша меню или Shift+F10 — меню.");
 
+// The interfaces that Qt's own do not give: the chart's, and the window's
+// as a window (Qt takes a plain widget for a part of one).
+QAccessibleInterface* WindowInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TChart"))
+        return new TChartAccessible(static_cast<TChart*>(object));
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(static_cast<TForm1*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 // A coordinate of the view as a person reads it: seven significant digits,
 // the user's decimal separator.
 QString Coordinate(double value)
@@ -34,7 +46,11 @@ QString Coordinate(double value)
 
 void NameControls(TForm1& form)
 {
-    InstallChartAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(WindowInterface);
+        return true;
+    }();
+    (void)installed;
 
     struct Field {
         TEdit* edit;

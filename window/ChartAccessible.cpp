@@ -6,18 +6,6 @@
 #include "Chart.h"
 #include "ChartKeyboard.h"
 
-namespace {
-
-QAccessibleInterface* ChartInterface(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("TChart"))
-        if (auto* chart = qobject_cast<TChart*>(object))
-            return new TChartAccessible(chart);
-    return nullptr;
-}
-
-}  // namespace
-
 TChartAccessible::TChartAccessible(TChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
 
 TChart* TChartAccessible::chart() const
@@ -49,13 +37,4 @@ void TChartAccessible::doAction(const QString& actionName)
         return;
     }
     QAccessibleWidget::doAction(actionName);
-}
-
-void InstallChartAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(ChartInterface);
-        return true;
-    }();
-    (void)installed;
 }

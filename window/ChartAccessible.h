@@ -17,7 +17,3 @@ public:
 private:
     TChart* chart() const;
 };
-
-// Lets Qt build the chart's interface from TChartAccessible; once per
-// program, however often it is called.
-void InstallChartAccessibility();

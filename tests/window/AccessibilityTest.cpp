@@ -93,18 +93,15 @@ protected:
     {
         Form1Test::SetUp();
         chart = form->Chart1;
-        // Active, as with a screen reader listening, but with this test in
-        // place of the platform's bridge.
+        // The events come to this test in place of the platform's bridge.
         previousHandler = QAccessible::installUpdateHandler(RecordEvent);
         previousRoot = QAccessible::installRootObjectHandler([](QObject*) {});
-        QAccessible::setActive(true);
         seenEvents = &events;
     }
 
     void TearDown() override
     {
         seenEvents = nullptr;
-        QAccessible::setActive(false);
         QAccessible::installRootObjectHandler(previousRoot);
         QAccessible::installUpdateHandler(previousHandler);
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -136,18 +133,20 @@ protected:
     QAccessible::RootObjectHandler previousRoot = nullptr;
 };
 
-// The events need a platform that has accessibility (X11 has it, the
-// offscreen platform has none): CMake runs these tests again on a virtual
-// X screen, where they do run.
+// The events go out only while the platform's accessibility is active: on
+// X11 once Qt's bridge has reached the desktop's accessibility bus, which
+// window_accessibility_events provides; the offscreen platform has none.
 class AccessibilityEventsTest : public AccessibilityTest {
 protected:
     void SetUp() override
     {
         AccessibilityTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QTest::qWaitFor([] { return QAccessible::isActive(); }, 60'000);
         if (!QAccessible::isActive())
-            GTEST_SKIP() << "the platform " << QGuiApplication::platformName().toStdString()
-                         << " has no accessibility to send events through; "
-                            "window_accessibility_events runs these on X11";
+            GTEST_SKIP() << "no active accessibility on the platform "
+                         << QGuiApplication::platformName().toStdString()
+                         << "; window_accessibility_events runs these on X11 with the accessibility bus";
     }
 };
 
@@ -165,6 +164,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndRussianName)
         const char* describedWith;  // a part of the description, or nullptr
     };
     const Row rows[] = {
+        {form.get(), QAccessible::Window, "Form1", nullptr},
         {form->Edit1, QAccessible::EditableText, "Начало интервала", "Цифры, запятая и минус"},
         {form->Edit2, QAccessible::EditableText, "Конец интервала", "Цифры, запятая и минус"},
         {form->Edit3, QAccessible::EditableText, "Шаг поиска", "Цифры и запятая"},
