@@ -92,8 +92,7 @@ QColor ChartBackground(const QPalette& palette)
 
 QColor FocusFrameColour(const QPalette& palette, const QColor& chartBackground)
 {
-    const QColor highlight = palette.color(QPalette::Highlight);
-    return ContrastRatio(highlight, chartBackground) >= kGraphicContrast ? highlight : QColor(Qt::black);
+    return Readable(palette.color(QPalette::Highlight), chartBackground, kGraphicContrast);
 }
 
 void KeepReadable(TChart* chart, QLabel* blueCaption)

@@ -23,7 +23,7 @@ QColor Readable(const QColor& colour, const QColor& background, double ratio);
 QColor ChartBackground(const QPalette& palette);
 
 // The colour of the frame that shows the chart's focus: the palette's
-// highlight where it stands out from the chart's background, black otherwise.
+// highlight, darker where it would not stand out from the chart's background.
 QColor FocusFrameColour(const QPalette& palette, const QColor& chartBackground);
 
 // Gives the chart its background and the caption its blue, now and on every

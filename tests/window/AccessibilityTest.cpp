@@ -141,9 +141,10 @@ protected:
     void SetUp() override
     {
         AccessibilityTest::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QTest::qWaitFor([] { return QAccessible::isActive(); }, 60'000);
-        if (!QAccessible::isActive())
+        // Qt's bridge reaches the bus a moment after the application starts.
+        const bool active = QGuiApplication::platformName() != QLatin1String("offscreen")
+                            && QTest::qWaitFor([] { return QAccessible::isActive(); }, 60'000);
+        if (!active)
             GTEST_SKIP() << "no active accessibility on the platform "
                          << QGuiApplication::platformName().toStdString()
                          << "; window_accessibility_events runs these on X11 with the accessibility bus";
