@@ -42,6 +42,7 @@
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "FindMinima.h"
+#include "LiteralScan.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 #include "StrToFloat.h"
@@ -292,7 +293,9 @@ TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
 {
     // State: a long run (118 million centres) showing its progress.  Action:
     // Cancel clicked once the list shows a line.  Expected: the marks of
-    // exactly the lines the list holds, the first among them.
+    // exactly the lines the list holds, the first among them. (The scan
+    // walks every centre: passing quiet stretches, this run ends at once.)
+    const LiteralScanScope literal;
     setTexts({nullptr, nullptr, "0,0000001"});
     bool cancelled = false;
     onProgress = [&](QProgressDialog* dialog) {
