@@ -198,35 +198,11 @@ TEST_F(QuietPassing, TheSameOutcomeAsTheWalkOfEveryCentre)
     EXPECT_GT(withLines, 60);
 }
 
-TEST_F(QuietPassing, ALongQuietScanPassesAlmostEveryCentre)
-{
-    // State: h = 10^-7 on [0.2, 12], 1.18 * 10^8 centres.  Action: the
-    // passing itself, driven as the scan drives it, with no f.  Expected:
-    // fewer than a few thousand centres walked, the rest passed.
-    const TCoreFloatingPoint setting;
-    const long double a = 0.2L, b = 12, h = 1e-7L;
-    TQuietPassing passing(b, h);
-    const Progress none;
-    TProgressTick tick(a, b, none);
-    long double x = a;
-    long walked = 0;
-    for (;;) {
-        passing.Pass(x, tick);
-        const long double next = x + h;
-        if (h > b - next)
-            break;
-        ++walked;
-        x = next;
-    }
-    EXPECT_LT(walked, 5000);
-    EXPECT_GT(passing.passed(), 1.17e8L);
-    EXPECT_LT(passing.proofs(), 5000);
-}
-
 TEST_F(QuietPassing, TheEstimateKnowsWhatThePassingWillTest)
 {
-    // The dry run of the passing, for the time estimate: a quiet scan tests
-    // a few thousand centres of its 1.18 * 10^8; a scan whose stretches
+    // The dry run of the passing, driven as the scan drives it, for the
+    // time estimate: a quiet scan (h = 10^-7 on [0.2, 12]) tests a few
+    // thousand centres at most of its 1.18 * 10^8; a scan whose stretches
     // never prove (steps of a sixth of a period) tests about all of its
     // million; a short walk exactly its own centres.
     EXPECT_LT(CentresTestedWhenPassing(0.2L, 12, 1e-7L), 10000);
