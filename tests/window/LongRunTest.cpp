@@ -32,6 +32,7 @@
 #include "Errors.h"
 #include "FindMinima.h"
 #include "Form1Fixture.h"
+#include "LiteralScan.h"
 #include "Progress.h"
 #include "RunProgress.h"
 #include "ScopedEnvironment.h"
@@ -190,6 +191,10 @@ protected:
         onProgress = nullptr;
         Form1Test::TearDown();
     }
+
+    // The scan walks every centre, so that these runs last: passing quiet
+    // stretches, most of them end in milliseconds.
+    const LiteralScanScope literal_;
 
     // A run with the start texts: what the chart and the list hold before
     // each long run, and after the press that follows it.

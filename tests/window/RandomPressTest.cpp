@@ -248,7 +248,9 @@ TEST(RandomPresses, EveryPressEndsAndTheChartStaysBounded)
     EXPECT_GT(results, 20);
     EXPECT_GT(messages, 20);
     EXPECT_GT(errors, 20);
-    EXPECT_GT(dialogs, 5);
+    // (Fewer since the scan passes quiet stretches: a small step alone no
+    // longer makes a press long.)
+    EXPECT_GT(dialogs, 2);
     std::printf("%d results, %d messages, %d errors, %d progress dialogs\n", results, messages, errors, dialogs);
 }
 
