@@ -128,19 +128,20 @@ std::int64_t LatticeNear(const arf_t q, bool atOrAbove)
             return m;
 }
 
-// The same from extended arithmetic where that decides it: q/pi with its
-// error bounded, far enough from an integer. Returns false when it cannot tell.
+// The same from double arithmetic where that decides it: q/pi with its error
+// bounded, far enough from an integer. Returns false when it cannot tell.
+// (Doubles, not extended: the x87 rounding to an integer is slow.)
 bool LatticeNearFast(TWideReal q, bool atOrAbove, std::int64_t& m)
 {
-    constexpr long double kInvPi = 0.318309886183790671537767526745028724L;
-    const long double s = q.head + q.tail;
-    const long double ratio = s * kInvPi;
-    // s, 1/pi and the product each within 2^-64 of theirs; x* within tau of
-    // m*pi adds tau/pi.
-    const long double error = std::fabs(ratio) * 0x1p-61L + 1e-30L;
-    if (!(std::fabs(ratio) < 0x1p60L))
+    constexpr double kInvPi = 0.31830988618379067154;
+    const double s = static_cast<double>(q.head) + static_cast<double>(q.tail);
+    const double ratio = s * kInvPi;
+    // The two roundings of q to double, 1/pi and the product: each within
+    // 2^-53; x* within tau (< 1e-34) of m pi adds tau/pi.
+    const double error = std::fabs(ratio) * 0x1p-50 + 1e-30;
+    if (!(std::fabs(ratio) < 0x1p40))
         return false;
-    const long double below = std::floor(ratio - error);
+    const double below = std::floor(ratio - error);
     if (below != std::floor(ratio + error))
         return false;
     m = static_cast<std::int64_t>(below) + (atOrAbove ? 1 : 0);
@@ -157,11 +158,6 @@ std::int64_t LatticeAt(TWideReal q, bool atOrAbove)
     return LatticeNear(exact, atOrAbove);
 }
 
-// Whether root's point lies in [lower, upper].
-bool RootWithin(const TRootEnclosure& root, const arf_t lower, const arf_t upper)
-{
-    return CompareRoot(root, lower, kDerivativesOfF) >= 0 && CompareRoot(root, upper, kDerivativesOfF) <= 0;
-}
 }  // namespace
 
 // --- enclosures of f and its derivatives -----------------------------------
@@ -571,53 +567,57 @@ TCriticalPoint TTrueCriticalPoints::Minimum(std::int64_t i) const
 
 TTrueCriticalPoints::Range TTrueCriticalPoints::MinimaWithin(TWideReal lower, TWideReal upper) const
 {
-    TCoreFloatingPoint setting;
-    Range range;
-    TArf lo, hi;
-    ArfFromWide(lo, lower);
-    ArfFromWide(hi, upper);
-    if (arf_cmp(lo, hi) > 0)
-        return range;
-    // The lattice's minima: even m in [first, last] with x*_m in the range.
-    std::int64_t latticeFrom = latticeMinima_, latticeTo = latticeMinima_;
-    if (latticeMinima_ > 0 && lower.head + lower.tail <= kLatticeFrom && upper.head + upper.tail >= from_) {
-        // Ends past the lattice's cover nothing more of it: taken in.
-        if (lower.head + lower.tail < from_)
-            lower = {from_, 0};
-        if (upper.head + upper.tail > kLatticeFrom)
-            upper = {kLatticeFrom, 0};
-        const std::int64_t lastEven = firstEven_ + 2 * (latticeMinima_ - 1);
-        std::int64_t m1 = std::max(LatticeAt(lower, true), firstEven_);
-        std::int64_t m2 = std::min(LatticeAt(upper, false), lastEven);
-        if (m1 % 2 != 0)
-            ++m1;
-        if (m2 % 2 != 0)
-            --m2;
-        if (m1 <= m2) {
-            latticeFrom = (m1 - firstEven_) / 2;
-            latticeTo = (m2 - firstEven_) / 2 + 1;
-        }
-    }
-    // The bisected part's minima, in increasing x.
-    std::int64_t first = -1, last = -1;
-    for (std::size_t i = 0; i < minima_.size(); ++i) {
-        TRootEnclosure root{TArf(), TArf(), true};
-        ArfFromWide(root.lower, minima_[i].lower);
-        ArfFromWide(root.upper, minima_[i].upper);
-        if (RootWithin(root, lo, hi)) {
-            if (first < 0)
-                first = static_cast<std::int64_t>(i);
-            last = static_cast<std::int64_t>(i) + 1;
-        }
-    }
-    if (latticeTo > latticeFrom) {
-        range.first = latticeFrom;
-        range.last = first >= 0 ? latticeMinima_ + last : latticeTo;
-    } else if (first >= 0) {
-        range.first = latticeMinima_ + first;
-        range.last = latticeMinima_ + last;
-    }
+    Range range{MinimaBelow(lower, true), MinimaBelow(upper, false)};
+    range.last = std::max(range.first, range.last);
     return range;
+}
+
+namespace {
+// Where x* of a bisected point lies against q: from the extended values
+// when they are far enough apart (x within half an ulp of x*, q's sum within
+// half an ulp of q), else from the enclosure.
+int CompareBisected(const TCriticalPoint& point, TWideReal q)
+{
+    const long double sum = q.head + q.tail;
+    const long double margin = (std::fabs(point.x) + std::fabs(sum)) * 0x1p-62L;
+    if (point.x < sum - margin)
+        return -1;
+    if (point.x > sum + margin)
+        return 1;
+    TRootEnclosure root{TArf(), TArf(), point.isMinimum};
+    ArfFromWide(root.lower, point.lower);
+    ArfFromWide(root.upper, point.upper);
+    TArf exact;
+    ArfFromWide(exact, q);
+    return CompareRoot(root, exact, kDerivativesOfF);
+}
+}  // namespace
+
+std::int64_t TTrueCriticalPoints::MinimaBelow(TWideReal q, bool strict) const
+{
+    const long double sum = q.head + q.tail;
+    std::int64_t count = 0;
+    if (latticeMinima_ > 0) {
+        if (sum > kLatticeFrom + 1) {
+            count = latticeMinima_;
+        } else if (sum >= from_ - 1) {
+            // The last m with x*_m <= q, or the first with x*_m >= q less one.
+            const std::int64_t m = strict ? LatticeAt(q, true) - 1 : LatticeAt(q, false);
+            if (m >= firstEven_)
+                count = std::min((m - firstEven_) / 2 + 1, latticeMinima_);
+        }
+    }
+    // The bisected minima, in increasing x: a binary search.
+    std::size_t lo = 0, hi = minima_.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const int side = CompareBisected(minima_[mid], q);
+        if (side < 0 || (side == 0 && !strict))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return count + static_cast<std::int64_t>(lo);
 }
 
 TTrueCriticalPoints FindCriticalPoints(long double a, long double b, const TTruthLimits& limits)

@@ -79,11 +79,15 @@ public:
     // The i-th minimum, 0 <= i < MinimumCount(), in increasing x.
     TCriticalPoint Minimum(std::int64_t i) const;
     // The minima whose x* lies in [lower, upper] (exact ends): the numbers
-    // first .. last - 1 (first == last when none).
+    // first .. last - 1 (first == last when none). Like MinimaBelow, asks the
+    // caller for the core's floating-point setting (the x87 default is it).
     struct Range {
         std::int64_t first = 0, last = 0;
     };
     Range MinimaWithin(TWideReal lower, TWideReal upper) const;
+    // The number of minima with x* <= q (x* < q when strict). Asks the
+    // caller for the core's floating-point setting.
+    std::int64_t MinimaBelow(TWideReal q, bool strict) const;
 
 private:
     friend TTrueCriticalPoints FindCriticalPoints(long double, long double, const TTruthLimits&);
