@@ -283,8 +283,12 @@ TEST_F(ChartTest, MarksAreTheMinimaOfTheListAfterEveryKindOfEnd)
             EXPECT_NEAR(chart->xAxis->range().lower, 0 - kChartMargin, 1e-12);
             EXPECT_NEAR(chart->xAxis->range().upper, 1 + kChartMargin, 1e-12);
         }
-        // Marks that are gone are gone from the plot too.
-        EXPECT_EQ(chart->itemCount(), 2 + 2 * chart->minima().size());  // the readout's two, two per mark
+        // Marks that are gone are gone from the plot too. (The check against
+        // f's true minima keeps its summary on a layer of its own.)
+        int items = 0;
+        for (int i = 0; i < chart->itemCount(); ++i)
+            items += chart->item(i)->layer()->name() != QStringLiteral("truth");
+        EXPECT_EQ(items, 2 + 2 * chart->minima().size());  // the readout's two, two per mark
     }
 }
 
