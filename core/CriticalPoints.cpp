@@ -22,14 +22,6 @@ constexpr int kWidthBits = 104;
 
 [[noreturn]] void Stop(TTruthGap gap) { throw TTruthStopped{gap}; }
 
-void CheckLimits(const TTruthLimits& limits)
-{
-    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
-        Stop(TTruthGap::cancelled);
-    if (limits.deadline != std::chrono::steady_clock::time_point::max() &&
-        std::chrono::steady_clock::now() > limits.deadline)
-        Stop(TTruthGap::outOfTime);
-}
 
 // The sign of d.first at the exact point p, at growing precision: 0 when
 // even the last precision cannot tell.
@@ -160,35 +152,60 @@ std::int64_t LatticeAt(TWideReal q, bool atOrAbove)
 
 }  // namespace
 
+void CheckTruthLimits(const TTruthLimits& limits)
+{
+    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
+        Stop(TTruthGap::cancelled);
+    if (limits.deadline != std::chrono::steady_clock::time_point::max() &&
+        std::chrono::steady_clock::now() > limits.deadline)
+        Stop(TTruthGap::outOfTime);
+}
+
 // --- enclosures of f and its derivatives -----------------------------------
 
-void EncloseFPrime(arb_t out, const arb_t x, slong prec)
+namespace {
+// g = e^x (x - 3)/x^4 and g' = e^x ((x - 3)^2 + 3)/x^5: f' and f'' less
+// their cosine parts. (x - 3)^2 + 3 rather than x^2 - 6x + 12: positive, and
+// no widening from x twice.
+void EncloseG(arb_t out, const arb_t x, slong prec)
 {
-    TArb e, t, p, s;
+    TArb e, t, p;
     arb_exp(e, x, prec);
     arb_sub_ui(t, x, 3, prec);
     arb_mul(e, e, t, prec);
     arb_pow_ui(p, x, 4, prec);
-    arb_div(e, e, p, prec);
-    arb_sin(s, x, prec);
-    arb_mul_ui(s, s, 30, prec);
-    arb_add(out, e, s, prec);
+    arb_div(out, e, p, prec);
 }
 
-void EncloseFSecond(arb_t out, const arb_t x, slong prec)
+void EncloseGPrime(arb_t out, const arb_t x, slong prec)
 {
-    TArb e, t, p, c;
+    TArb e, t, p;
     arb_exp(e, x, prec);
-    // x^2 - 6x + 12 as (x - 3)^2 + 3: positive, and no widening from x twice.
     arb_sub_ui(t, x, 3, prec);
     arb_sqr(t, t, prec);
     arb_add_ui(t, t, 3, prec);
     arb_mul(e, e, t, prec);
     arb_pow_ui(p, x, 5, prec);
-    arb_div(e, e, p, prec);
+    arb_div(out, e, p, prec);
+}
+}  // namespace
+
+void EncloseFPrime(arb_t out, const arb_t x, slong prec)
+{
+    TArb g, s;
+    EncloseG(g, x, prec);
+    arb_sin(s, x, prec);
+    arb_mul_ui(s, s, 30, prec);
+    arb_add(out, g, s, prec);
+}
+
+void EncloseFSecond(arb_t out, const arb_t x, slong prec)
+{
+    TArb g, c;
+    EncloseGPrime(g, x, prec);
     arb_cos(c, x, prec);
     arb_mul_ui(c, c, 30, prec);
-    arb_add(out, e, c, prec);
+    arb_add(out, g, c, prec);
 }
 
 void EncloseF(arb_t out, const arb_t x, slong prec)
@@ -246,7 +263,7 @@ void NarrowRoot(TRootEnclosure& root, const TDerivatives& d, int bits, const TTr
     TArf mid, lo, hi, width, oldWidth;
     slong prec = kPrecision;
     while (!NarrowerThan(root.lower, root.upper, bits)) {
-        CheckLimits(limits);
+        CheckTruthLimits(limits);
         // Interval Newton: the root r is in X, so r = m - f'(m)/f''(xi) for
         // some xi in X, and r lies in m - f'(m)/f''(X).
         arb_set_interval_arf(x, root.lower, root.upper, prec);
@@ -304,7 +321,7 @@ std::vector<TRootEnclosure> FindDerivativeRoots(const arf_t lo, const arf_t hi, 
     arf_set(pieces.back().hi, hi);
     TArb x, d1, d2;
     while (!pieces.empty()) {
-        CheckLimits(limits);
+        CheckTruthLimits(limits);
         Piece piece = std::move(pieces.back());
         pieces.pop_back();
         arb_set_interval_arf(x, piece.lo, piece.hi, kPrecision);
@@ -388,24 +405,14 @@ TCriticalPoint PlaceCriticalPoint(TRootEnclosure root, const TTruthLimits& limit
 // --- the lattice -----------------------------------------------------------------
 
 namespace {
-// |g| and |g'| at x0 < 0, upper bounds: g = e^x (x - 3)/x^4,
-// g' = e^x ((x - 3)^2 + 3)/x^5.
+// |g| and |g'| at x0 < 0, upper bounds.
 void LatticeTerms(double x0, arb_t g, arb_t gPrime)
 {
-    TArb x, e, t, p;
-    const slong prec = kPrecision;
+    TArb x;
     arb_set_d(x, x0);
-    arb_exp(e, x, prec);
-    arb_sub_ui(t, x, 3, prec);
-    arb_mul(g, e, t, prec);
-    arb_pow_ui(p, x, 4, prec);
-    arb_div(g, g, p, prec);
+    EncloseG(g, x, kPrecision);
     arb_abs(g, g);
-    arb_sqr(t, t, prec);
-    arb_add_ui(t, t, 3, prec);
-    arb_mul(gPrime, e, t, prec);
-    arb_pow_ui(p, x, 5, prec);
-    arb_div(gPrime, gPrime, p, prec);
+    EncloseGPrime(gPrime, x, kPrecision);
     arb_abs(gPrime, gPrime);
 }
 
@@ -469,12 +476,7 @@ bool VerifyLatticeBoundOnShells(double x0, const TLatticeBound& bound)
             if (!arb_is_positive(slope))
                 return false;
             arb_set_arf(x, hi);
-            TArb e, p;
-            arb_exp(e, x, kPrecision);
-            arb_sub_ui(t, x, 3, kPrecision);
-            arb_mul(atEnd, e, t, kPrecision);
-            arb_pow_ui(p, x, 4, kPrecision);
-            arb_div(atEnd, atEnd, p, kPrecision);
+            EncloseG(atEnd, x, kPrecision);
             arb_abs(atEnd, atEnd);
             if (!arb_le(atEnd, limit))
                 return false;
@@ -635,7 +637,7 @@ TTrueCriticalPoints FindCriticalPoints(long double a, long double b, const TTrut
         }
     }
     const long double from = truth.from_;
-    CheckLimits(limits);
+    CheckTruthLimits(limits);
 
     // The lattice, x <= -64: counted from its two ends.
     if (from <= kLatticeFrom) {

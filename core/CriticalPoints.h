@@ -58,6 +58,9 @@ struct TTruthStopped {
     TTruthGap gap;
 };
 
+// Throws TTruthStopped when limits say to stop.
+void CheckTruthLimits(const TTruthLimits& limits);
+
 // The critical points of f on [from, to], in increasing x. The minima are
 // numbered 0, 1, ... in increasing x; those of the lattice are placed only
 // when asked for.

@@ -3,21 +3,12 @@
 #include "FloatEnv.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <unordered_set>
 
 namespace {
 constexpr std::size_t kLimitsEvery = 1024;
 
-void CheckLimits(const TTruthLimits& limits)
-{
-    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
-        throw TTruthStopped{TTruthGap::cancelled};
-    if (limits.deadline != std::chrono::steady_clock::time_point::max() &&
-        std::chrono::steady_clock::now() > limits.deadline)
-        throw TTruthStopped{TTruthGap::outOfTime};
-}
 
 // The true minima found so far: a bit each where they are few enough.
 class TFound {
@@ -83,7 +74,7 @@ TScanCheck CheckScan(long double a, long double walkedTo, long double h, const s
     check.brackets.reserve(xmins.size());
     for (std::size_t i = 0; i < xmins.size(); ++i) {
         if (i % kLimitsEvery == 0)
-            CheckLimits(limits);
+            CheckTruthLimits(limits);
         const long double x = xmins[i];
         TBracketCheck bracket;
         if (std::fabs(x) <= h) {
@@ -115,7 +106,7 @@ TScanCheck CheckScan(long double a, long double walkedTo, long double h, const s
     check.missedCount = (inside.last - inside.first) - foundInside;
     for (std::int64_t i = inside.first; i < inside.last && check.missed.size() < kMissedListed; ++i) {
         if ((i - inside.first) % std::int64_t(kLimitsEvery) == 0)
-            CheckLimits(limits);
+            CheckTruthLimits(limits);
         if (!found.Contains(i))
             check.missed.push_back(truth.Minimum(i));
     }
