@@ -97,7 +97,7 @@ TScanCheck CheckScan(long double a, long double walkedTo, long double h, const s
         }
         bracket.minimumNumber = nearest;
         if (nearest >= 0 && bracket.verdict == TBracketVerdict::rounding)
-            bracket.minimum = truth.Minimum(nearest);
+            bracket.minimumX = truth.Minimum(nearest).x;
         check.brackets.push_back(bracket);
     }
 

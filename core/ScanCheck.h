@@ -22,9 +22,10 @@ struct TBracketCheck {
     // found: the true minimum's number; rounding: the number of the true
     // minimum nearest xmin, -1 when the interval checked has none.
     std::int64_t minimumNumber = -1;
-    // rounding with a minimum near: that minimum (placed for the rounding
-    // brackets only, which are few where the found ones can be millions).
-    TCriticalPoint minimum;
+    // rounding with a minimum near: that minimum's x*, rounded to nearest
+    // (placed for the rounding brackets only: the found ones can be
+    // millions, and each bracket is kept small).
+    long double minimumX = 0;
 };
 
 struct TScanCheck {

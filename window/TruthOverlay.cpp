@@ -276,7 +276,7 @@ void TTruthOverlay::show(const Outcome& outcome)
                                                 "[x − h; x + h] отличаются меньше, чем их погрешность округления.");
                 if (b.minimumNumber >= 0) {
                     const auto by = foundBy.find(b.minimumNumber);
-                    remark += QStringLiteral("\nБлижайший минимум f: x ≈ %1").arg(Approximately(b.minimum.x));
+                    remark += QStringLiteral("\nБлижайший минимум f: x ≈ %1").arg(Approximately(b.minimumX));
                     remark += by != foundBy.end() ? QStringLiteral(", его нашла строка %1").arg(by->second)
                                                   : QStringLiteral(", не найден");
                 }

@@ -76,7 +76,7 @@ TEST(ScanCheck, AStepBelowTheRoundingMakesBrackets)
     for (const TBracketCheck& b : check.brackets) {
         ASSERT_EQ(b.minimumNumber, 0);
         if (b.verdict == TBracketVerdict::rounding) {
-            EXPECT_NEAR(double(b.minimum.x), 6.246485734, 1e-9);
+            EXPECT_NEAR(double(b.minimumX), 6.246485734, 1e-9);
         }
     }
 }
