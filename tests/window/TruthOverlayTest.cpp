@@ -2,6 +2,8 @@
 // summary, the marks of missed minima, the list's marks that rounding made,
 // the pole; cancelled by a new run; the list and the series untouched.
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -45,6 +47,12 @@ QPoint Pixel(TChart* chart, double x, double y)
 
 class TruthOverlayTest : public Form1Test {
 protected:
+    void TearDown() override
+    {
+        onProgress = nullptr;
+        Form1Test::TearDown();
+    }
+
     // A press, then the check's end; what the list and the series held
     // before the check ended, to compare with after.
     void runAndCheck(const std::vector<const char*>& texts)
@@ -178,4 +186,34 @@ TEST_F(TruthOverlayTest, RunsThatStopEarly)
     ASSERT_TRUE(WaitForCheck(*form));
     EXPECT_EQ(form->Truth->summaryText(), Text("У f нет минимумов на [0,001; 0,001]"));
     EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+}
+
+TEST_F(TruthOverlayTest, ACancelledRunIsCheckedOnThePartWalked)
+{
+    // State: a fresh window, h = 0,0000001 (a long run with its progress
+    // dialog).  Action: Cancel clicked once the list shows its first line.
+    // Expected: the check covers [0,2; x] for the x the scan reached: the
+    // minimum found there, none missed; the list keeps its lines.
+    setTexts({nullptr, nullptr, "0,0000001"});
+    bool cancelled = false;
+    onProgress = [&](QProgressDialog* dialog) {
+        if (cancelled || MemoLines(*form).isEmpty())
+            return;
+        cancelled = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    const std::vector<Box> boxes = press();
+    onProgress = nullptr;
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QStringList lines = MemoLines(*form);
+    ASSERT_GE(lines.size(), 2);
+    ASSERT_TRUE(WaitForCheck(*form));
+    EXPECT_EQ(MemoLines(*form), lines);
+    const QString summary = form->Truth->summaryText();
+    EXPECT_TRUE(summary.startsWith(Text("Найден"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(Text("[0,2; "))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(Text("[0,2; 12]"))) << summary.toStdString();
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(HollowMarks(*form), 0);
 }
