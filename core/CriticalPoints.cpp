@@ -3,6 +3,8 @@
 #include "CriticalPointsArb.h"
 #include "FloatEnv.h"
 
+#include <flint/flint.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -621,6 +623,8 @@ std::int64_t TTrueCriticalPoints::MinimaBelow(TWideReal q, bool strict) const
     }
     return count + static_cast<std::int64_t>(lo);
 }
+
+void ReleaseTruthCaches() { flint_cleanup(); }
 
 TTrueCriticalPoints FindCriticalPoints(long double a, long double b, const TTruthLimits& limits)
 {

@@ -106,6 +106,10 @@ private:
     std::vector<TCriticalPoint> minima_;
 };
 
+// Frees what the interval arithmetic cached for the calling thread (its
+// constants, such as pi): for a thread's end.
+void ReleaseTruthCaches();
+
 // Every critical point of the exact f on [a, b] (a <= b). Computes in the
 // core's floating-point setting, whatever the caller's. A limit reached ends
 // the work with TTruthStopped.

@@ -134,6 +134,7 @@ void TTruthOverlay::start(TRunToCheck run)
             outcome->gap = TTruthGap::unresolved;
         }
         outcome->run = std::move(run);
+        ReleaseTruthCaches();
         QMetaObject::invokeMethod(
             this, [this, generation, outcome] { deliver(generation, outcome); }, Qt::QueuedConnection);
         raw->done = true;
