@@ -2,8 +2,6 @@
 // summary, the marks of missed minima, the list's marks that rounding made,
 // the pole; cancelled by a new run; the list and the series untouched.
 
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -196,12 +194,7 @@ TEST_F(TruthOverlayTest, ACancelledRunIsCheckedOnThePartWalked)
     // minimum found there, none missed; the list keeps its lines.
     setTexts({nullptr, nullptr, "0,0000001"});
     bool cancelled = false;
-    onProgress = [&](QProgressDialog* dialog) {
-        if (cancelled || MemoLines(*form).isEmpty())
-            return;
-        cancelled = true;
-        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-    };
+    onProgress = CancelOnceReady([&] { return !MemoLines(*form).isEmpty(); }, cancelled);
     const std::vector<Box> boxes = press();
     onProgress = nullptr;
     ASSERT_TRUE(cancelled);
