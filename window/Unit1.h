@@ -19,6 +19,7 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TTruthOverlay;
 class TListMenu;
 
 class TForm1 : public QWidget {
@@ -44,6 +45,8 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The check of each run's minima against f's true ones, on the chart.
+    TTruthOverlay* Truth = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.

@@ -10,6 +10,8 @@
 #include "Objective.h"
 #include "QuietStretch.h"
 
+#include "MpfrReference.h"
+
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -21,17 +23,6 @@
 namespace {
 constexpr mpfr_prec_t kPrecision = 192;
 
-class Real {
-public:
-    Real() { mpfr_init2(x_, kPrecision); }
-    ~Real() { mpfr_clear(x_); }
-    Real(const Real&) = delete;
-    Real& operator=(const Real&) = delete;
-    mpfr_ptr get() { return x_; }
-
-private:
-    mpfr_t x_;
-};
 
 // The error measures of one argument.
 struct Errors {
@@ -45,41 +36,42 @@ public:
     Errors Measure(long double x)
     {
         const long double computed = f(x);
-        mpfr_set_ld(x_.get(), x, MPFR_RNDN);
-        mpfr_exp(e_.get(), x_.get(), MPFR_RNDN);
-        mpfr_pow_ui(t_.get(), x_.get(), 3, MPFR_RNDN);
-        mpfr_div(t_.get(), e_.get(), t_.get(), MPFR_RNDN);  // e^x/x^3
-        mpfr_cos(c_.get(), x_.get(), MPFR_RNDN);
-        mpfr_sin(s_.get(), x_.get(), MPFR_RNDN);
-        mpfr_mul_ui(u_.get(), c_.get(), 30, MPFR_RNDN);
-        mpfr_sub(u_.get(), t_.get(), u_.get(), MPFR_RNDN);  // f
+        mpfr_set_ld(x_, x, MPFR_RNDN);
+        mpfr_exp(e_, x_, MPFR_RNDN);
+        mpfr_pow_ui(t_, x_, 3, MPFR_RNDN);
+        mpfr_div(t_, e_, t_, MPFR_RNDN);  // e^x/x^3
+        mpfr_cos(c_, x_, MPFR_RNDN);
+        mpfr_sin(s_, x_, MPFR_RNDN);
+        mpfr_mul_ui(u_, c_, 30, MPFR_RNDN);
+        mpfr_sub(u_, t_, u_, MPFR_RNDN);  // f
         Errors errors;
         // The scale e^x/|x|^3 + 30.
-        mpfr_abs(v_.get(), t_.get(), MPFR_RNDN);
-        mpfr_add_ui(v_.get(), v_.get(), 30, MPFR_RNDN);
+        mpfr_abs(v_, t_, MPFR_RNDN);
+        mpfr_add_ui(v_, v_, 30, MPFR_RNDN);
         errors.f = Relative(computed, u_, v_);
         // Where e^x is below the normal range (x < -11355), expl's relative
         // error means nothing; the proof's bounds then carry an absolute
         // slack far above any denormal.
         errors.exp = x > -11355 ? Relative(expl(x), e_, e_) : 0;
-        mpfr_set_ui(v_.get(), 1, MPFR_RNDN);
+        mpfr_set_ui(v_, 1, MPFR_RNDN);
         errors.trig = std::fmax(Relative(sinl(x), s_, v_), Relative(cosl(x), c_, v_));
         return errors;
     }
 
 private:
     // |computed - exact| / scale in units of 2^-63.
-    double Relative(long double computed, Real& exact, Real& scale)
+    double Relative(long double computed, TMpfr& exact, TMpfr& scale)
     {
-        mpfr_set_ld(w_.get(), computed, MPFR_RNDN);
-        mpfr_sub(w_.get(), w_.get(), exact.get(), MPFR_RNDN);
-        mpfr_abs(w_.get(), w_.get(), MPFR_RNDN);
-        mpfr_div(w_.get(), w_.get(), scale.get(), MPFR_RNDN);
-        mpfr_mul_2si(w_.get(), w_.get(), 63, MPFR_RNDN);
-        return mpfr_get_d(w_.get(), MPFR_RNDU);
+        mpfr_set_ld(w_, computed, MPFR_RNDN);
+        mpfr_sub(w_, w_, exact, MPFR_RNDN);
+        mpfr_abs(w_, w_, MPFR_RNDN);
+        mpfr_div(w_, w_, scale, MPFR_RNDN);
+        mpfr_mul_2si(w_, w_, 63, MPFR_RNDN);
+        return mpfr_get_d(w_, MPFR_RNDU);
     }
 
-    Real x_, e_, t_, c_, s_, u_, v_, w_;
+    TMpfr x_{kPrecision}, e_{kPrecision}, t_{kPrecision}, c_{kPrecision}, s_{kPrecision}, u_{kPrecision},
+        v_{kPrecision}, w_{kPrecision};
 };
 
 TEST(EvaluationError, WithinAnEighthOfTheBoundThePassingAssumes)
