@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include "Form1Fixture.h"
+#include "LiteralScan.h"
 #include "TruthOverlay.h"
 
 namespace {
@@ -191,7 +192,9 @@ TEST_F(TruthOverlayTest, ACancelledRunIsCheckedOnThePartWalked)
     // State: a fresh window, h = 0,0000001 (a long run with its progress
     // dialog).  Action: Cancel clicked once the list shows its first line.
     // Expected: the check covers [0,2; x] for the x the scan reached: the
-    // minimum found there, none missed; the list keeps its lines.
+    // minimum found there, none missed; the list keeps its lines. (The scan
+    // walks every centre: passing quiet stretches, this run ends at once.)
+    const LiteralScanScope literal;
     setTexts({nullptr, nullptr, "0,0000001"});
     bool cancelled = false;
     onProgress = CancelOnceReady([&] { return !MemoLines(*form).isEmpty(); }, cancelled);
