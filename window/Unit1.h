@@ -19,6 +19,7 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TListMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -106,6 +107,8 @@ private:
     void fitFrame();
 
     bool frameFitted_ = false;
+    // The list's context menu, to which features add their entries.
+    TListMenu* listMenu_ = nullptr;
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;
