@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
+#include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 #include "ParallelWalk.h"
 #include "Progress.h"
@@ -60,6 +61,25 @@ void BM_explPlusCosl(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_explPlusCosl)->ComputeStatistics("min", Min);
+
+// The golden-section search alone: on the start texts' bracket with f, and
+// with a parabola, whose low cost leaves the routine's own work to measure.
+void BM_goldenSection(benchmark::State& state, long double lo, long double hi, long double eps, bool parabola)
+{
+    SetFloatingPointEnvironment();
+    const auto square = [](long double x) { return (x - 0.3L) * (x - 0.3L); };
+    for (auto _ : state) {
+        long double xmin = 0;
+        benchmark::DoNotOptimize(lo);
+        if (parabola)
+            GoldenSection(square, lo, hi, eps, xmin);
+        else
+            GoldenSection(f, lo, hi, eps, xmin);
+        benchmark::DoNotOptimize(xmin);
+    }
+}
+BENCHMARK_CAPTURE(BM_goldenSection, f_start_bracket, 6.245L, 6.247L, 0.00001L, false)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSection, parabola_eps_1e_15, 0.0L, 1.0L, 1e-15L, true)->ComputeStatistics("min", Min);
 
 // The centres the scan tests, as the core counts them.
 long Centres(long double a, long double b, long double h)
