@@ -480,7 +480,7 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
         [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }, progress,
-        [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
+        [this, number = 0](const FoundMinimum& found) mutable { Chart1->addMinimum(++number, found.xmin); });
 }
 
 void TForm1::changeEvent(QEvent* event)
