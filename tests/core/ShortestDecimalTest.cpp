@@ -42,7 +42,8 @@ TEST(ShortestDecimal, ReadsBackBitForBitAndIsShortest)
             text[e] = 'e';
         ASSERT_TRUE(SameExtended(std::strtold(text.c_str(), nullptr), x));
         int digits = 0;
-        for (char c : text.substr(0, text.find('e')))
+        // Significant: from the first digit that is not 0.
+        for (char c : text.substr(text.find_first_of("123456789"), text.find('e')))
             digits += c >= '0' && c <= '9';
         ASSERT_LE(digits, 21);
     }
