@@ -43,7 +43,8 @@ TEST(ShortestDecimal, ReadsBackBitForBitAndIsShortest)
         ASSERT_TRUE(SameExtended(std::strtold(text.c_str(), nullptr), x));
         int digits = 0;
         // Significant: from the first digit that is not 0.
-        for (char c : text.substr(text.find_first_of("123456789"), text.find('e')))
+        const std::string mantissa = text.substr(0, text.find('e'));
+        for (char c : mantissa.substr(mantissa.find_first_of("123456789")))
             digits += c >= '0' && c <= '9';
         ASSERT_LE(digits, 21);
     }
