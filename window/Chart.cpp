@@ -332,6 +332,21 @@ QString TChart::minimumToolTipAt(const QPoint& pos) const
     return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(nearest->number).arg(nearest->xText, nearest->yText);
 }
 
+int TChart::minimumAt(const QPoint& pos) const
+{
+    int nearest = 0;
+    double nearestDistance = kMarkReach;
+    for (const TMinimumMark& mark : minima_) {
+        const QPointF at(xAxis->coordToPixel(mark.x), yAxis->coordToPixel(mark.y));
+        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+        if (distance <= nearestDistance && axisRect()->rect().contains(at.toPoint())) {
+            nearest = mark.number;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 QString TChart::readoutText() const
 {
     return readout_->visible() ? readout_->text() : QString();
@@ -405,6 +420,10 @@ void TChart::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        pressedMinimum_ = minimumAt(event->pos());
+        pressPos_ = event->pos();
+    }
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -440,7 +459,15 @@ void TChart::mouseReleaseEvent(QMouseEvent* event)
             openMenu(event->pos());
         return;
     }
+    // A click on a mark, not a drag that began on it, asks for its trace.
+    const int clicked = event->button() == Qt::LeftButton &&
+                                (event->pos() - pressPos_).manhattanLength() < QApplication::startDragDistance()
+                            ? pressedMinimum_
+                            : 0;
+    pressedMinimum_ = 0;
     QCustomPlot::mouseReleaseEvent(event);
+    if (clicked != 0 && clicked == minimumAt(event->pos()))
+        emit traceRequested(clicked);
 }
 
 void TChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -459,6 +486,12 @@ void TChart::createMenu()
 {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ChartMenu"));
+    // Shown only on a mark, at the top.
+    traceAction_ = new QAction(menu_);
+    traceAction_->setObjectName(QStringLiteral("TraceAction"));
+    connect(traceAction_, &QAction::triggered, this, [this] { emit traceRequested(menuMinimum_); });
+    traceSeparator_ = new QAction(menu_);
+    traceSeparator_->setSeparator(true);
     connect(menu_->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
             Bind([this] { saveImageAs(); }));
     connect(menu_->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
@@ -474,6 +507,16 @@ void TChart::openMenu(const QPoint& pos)
 {
     hideReadout();
     copyMinimaAction_->setEnabled(!minimaText().isEmpty());
+    // On a mark, the menu begins with the trace of its minimum.
+    menuMinimum_ = minimumAt(pos);
+    traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
+    menu_->removeAction(traceAction_);
+    menu_->removeAction(traceSeparator_);
+    if (menuMinimum_ != 0) {
+        QAction* first = menu_->actions().value(0);
+        menu_->insertAction(first, traceAction_);
+        menu_->insertAction(first, traceSeparator_);
+    }
     menu_->popup(mapToGlobal(pos));
 }
 

@@ -31,6 +31,7 @@
 #include "MessageBoxes.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "SearchTrace.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "WorkCount.h"
@@ -261,6 +262,8 @@ void TForm1::createUi()
     BitBtn1->setFont(FormFont(32));
     BitBtn1->setGeometry(288, 504, 225, 49);
 
+    SearchTraces = new TSearchTraces(this);
+
     Scroller->setWidget(Contents);
     fitCaptions();
 
@@ -304,6 +307,8 @@ void TForm1::createConnections()
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
     Chart1->linkList(Memo1);
+    SearchTraces->linkList(Memo1);
+    connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -474,13 +479,19 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
 
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
 {
+    // The traces belong to the list's minima: a new list, new traces.
+    SearchTraces->startRun(
+        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
     Memo1->clear();
     // However the scan ends, the view takes in the marks of the minima found.
     const auto showMarks = qScopeGuard([this] { Chart1->showAll(); });
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
         [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }, progress,
-        [this, number = 0](const FoundMinimum& found) mutable { Chart1->addMinimum(++number, found.xmin); });
+        [this, number = 0](const FoundMinimum& found) mutable {
+            Chart1->addMinimum(++number, found.xmin);
+            SearchTraces->addMinimum(number, found);
+        });
 }
 
 void TForm1::changeEvent(QEvent* event)

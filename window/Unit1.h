@@ -19,6 +19,7 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TSearchTraces;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The search traces of the listed minima.
+    TSearchTraces* SearchTraces = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.
