@@ -605,11 +605,15 @@ TSearchTraceWindow* TSearchTraces::open(int number)
     if (minimum == minima_.end())
         return nullptr;
     QPointer<TSearchTraceWindow>& window = windows_[number];
-    if (!window)
+    const bool created = !window;
+    if (created)
         window = new TSearchTraceWindow(number, run_, minimum->second.found, owner_);
     window->show();
     window->raise();
     window->activateWindow();
+    // A new trace starts in its table; one opened again keeps its focus.
+    if (created)
+        window->table()->setFocus();
     return window;
 }
 
