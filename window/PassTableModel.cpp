@@ -30,6 +30,14 @@ QString TraceNumber(long double value)
 TPassTableModel::TPassTableModel(const GoldenSectionTrace& trace, QObject* parent)
     : QAbstractTableModel(parent), trace_(trace)
 {
+    texts_.reserve(static_cast<int>(trace.states.size()) + 1);
+    for (int row = 0; row <= xminRow(); ++row) {
+        QStringList texts;
+        const int columns = row == xminRow() ? Lo + 1 : ColumnCount;
+        for (int column = 0; column < columns; ++column)
+            texts << cell(row, column);
+        texts_.push_back(texts);
+    }
 }
 
 int TPassTableModel::rowCount(const QModelIndex& parent) const
@@ -85,7 +93,7 @@ QVariant TPassTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return cell(index.row(), index.column());
+        return texts_.value(index.row()).value(index.column());
     if (role == Qt::TextAlignmentRole) {
         const bool numeric = index.column() != Kept && index.column() != WidthAtLeastEps;
         return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignHCenter));
@@ -121,11 +129,7 @@ QStringList TPassTableModel::headerTexts() const
 
 QStringList TPassTableModel::rowTexts(int row) const
 {
-    QStringList texts;
-    const int columns = row == xminRow() ? Lo + 1 : ColumnCount;
-    for (int column = 0; column < columns; ++column)
-        texts << cell(row, column);
-    return texts;
+    return texts_.value(row);
 }
 
 QString TPassTableModel::tabSeparated() const

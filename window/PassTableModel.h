@@ -3,6 +3,7 @@
 // the search (pass 0 is the start), then the row of the result xmin.
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QVector>
 
 #include "GoldenSectionTrace.h"
 
@@ -34,6 +35,9 @@ private:
     QString cell(int row, int column) const;
 
     const GoldenSectionTrace& trace_;
+    // The texts, written once: a search with eps = 0 has many rows, and the
+    // view asks for each cell again and again.
+    QVector<QStringList> texts_;
 };
 
 // A number of the trace as the shortest decimal text that reads back to the

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -159,8 +160,10 @@ void TSearchTraceWindow::createUi()
     bracketLayout->addWidget(bracket_);
     layout->addWidget(bracketBox);
 
-    // 2. The passes, and 3. the picture, side by side.
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    // 2. The passes over the whole width (their numbers are long), and
+    // 3. the picture below them, the narrowing beside the widths.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
     model_ = new TPassTableModel(trace_, this);
     table_ = new QTableView(splitter);
     table_->setObjectName(QStringLiteral("PassTable"));
@@ -173,16 +176,20 @@ void TSearchTraceWindow::createUi()
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->hide();
     table_->setSpan(model_->xminRow(), TPassTableModel::Lo, 1, TPassTableModel::ColumnCount - 1);
+    // The widths from the first rows: later rows hold numbers of no more digits.
+    table_->horizontalHeader()->setResizeContentsPrecision(60);
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
 
     auto* plots = new QWidget(splitter);
     auto* plotsLayout = new QVBoxLayout(plots);
     plotsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* plotRow = new QHBoxLayout;
+    plotsLayout->addLayout(plotRow, 1);
     picture_ = new QCustomPlot(plots);
     picture_->setObjectName(QStringLiteral("NarrowingPicture"));
     picture_->setAccessibleName(QStringLiteral("Картина сужения скобки"));
-    picture_->setMinimumSize(420, 260);
+    picture_->setMinimumSize(360, 240);
     picture_->plotLayout()->insertRow(0);
     picture_->plotLayout()->addElement(0, 0, new QCPTextElement(picture_, QString()));
     curve_ = picture_->addGraph();
@@ -193,13 +200,13 @@ void TSearchTraceWindow::createUi()
     points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kPointColour, kPointColour, 9));
     picture_->xAxis->setNumberFormat(QStringLiteral("gb"));
     picture_->yAxis->setNumberFormat(QStringLiteral("gb"));
-    plotsLayout->addWidget(picture_, 3);
+    plotRow->addWidget(picture_, 3);
 
     widths_ = new QCustomPlot(plots);
     widths_->setObjectName(QStringLiteral("WidthPlot"));
     widths_->setAccessibleName(QStringLiteral("Ширина скобки по проходам, логарифмическая шкала"));
-    widths_->setMinimumSize(420, 160);
-    plotsLayout->addWidget(widths_, 2);
+    widths_->setMinimumSize(300, 240);
+    plotRow->addWidget(widths_, 2);
     fillWidths();
 
     auto* sliderRow = new QHBoxLayout;
@@ -219,8 +226,8 @@ void TSearchTraceWindow::createUi()
     plotsLayout->addLayout(sliderRow);
     splitter->addWidget(table_);
     splitter->addWidget(plots);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
 
     // 4. How close.
@@ -268,7 +275,9 @@ void TSearchTraceWindow::createUi()
     setTabOrder(csv, protocol);
     setTabOrder(protocol, close);
     table_->setFocus();
-    resize(1180, 820);
+    // Wide enough for the table's long numbers, within the screen.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1340, screen.width() - 40), std::min(960, screen.height() - 40));
 }
 
 void TSearchTraceWindow::choosePass(int pass)
