@@ -12,7 +12,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QToolTip>
@@ -22,6 +21,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 
@@ -42,8 +42,6 @@ const QColor kHighlightColour(255, 170, 0);
 // How near the mouse must come to a mark for its tooltip, in pixels.
 constexpr double kMarkReach = 8;
 
-// A minimum's report line: its number and the text of its xmin.
-const QRegularExpression kMinimumLine(QStringLiteral("^(\\d+)-й минимум= (\\S+)$"));
 
 QString ReportText(long double value)
 {
@@ -253,16 +251,12 @@ void TChart::highlightMinimum(int number)
 
 int TChart::minimumOfLine(const QString& line) const
 {
-    const QRegularExpressionMatch match = kMinimumLine.match(line);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const int number = match.captured(1).toInt(&ok);
-    if (!ok)
+    const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
+    if (!minimum)
         return 0;
     for (const TMinimumMark& mark : minima_)
-        if (mark.number == number && mark.xText == match.captured(2))
-            return number;
+        if (mark.number == minimum->number && mark.xText == minimum->xText)
+            return minimum->number;
     return 0;
 }
 

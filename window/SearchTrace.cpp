@@ -24,14 +24,12 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
@@ -41,6 +39,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "MinimumLine.h"
 #include "Objective.h"
 #include "PassTableModel.h"
 #include "ReportNumber.h"
@@ -48,7 +47,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Ход поиска: минимум %1");
 const QString kMenuEntry = QStringLiteral("Ход поиска минимума %1…");
-const QRegularExpression kMinimumLine(QStringLiteral("^(\\d+)-й минимум= (\\S+)$"));
 // Points of f in the picture: enough to show its shape at any width, rounding
 // noise included.
 constexpr int kPicturePoints = 801;
@@ -597,15 +595,11 @@ void TSearchTraces::addMinimum(int number, const FoundMinimum& minimum)
 
 int TSearchTraces::minimumOfLine(const QString& line) const
 {
-    const QRegularExpressionMatch match = kMinimumLine.match(line);
-    if (!match.hasMatch())
+    const std::optional<TMinimumLine> named = ReadMinimumLine(line);
+    if (!named)
         return 0;
-    bool ok = false;
-    const int number = match.captured(1).toInt(&ok);
-    const auto it = minima_.find(number);
-    if (!ok || it == minima_.end() || it->second.xText != match.captured(2))
-        return 0;
-    return number;
+    const auto it = minima_.find(named->number);
+    return it != minima_.end() && it->second.xText == named->xText ? named->number : 0;
 }
 
 TSearchTraceWindow* TSearchTraces::open(int number)
