@@ -156,8 +156,10 @@ TEST_F(SearchTraceTest, OpensFromTheMarkTheChartsMenuTheListsMenuAndTheKey)
     // State: the start run done.  Action: a click on mark 2.  Expected: the
     // trace of minimum 2, non-modal, the scan's search on its bracket.
     run({});
+    const QCPRange view = form->Chart1->xAxis->range();
     QTest::mouseClick(form->Chart1, Qt::LeftButton, Qt::NoModifier, markPixel(2));
     TSearchTraceWindow* window = shown(2);
+    EXPECT_EQ(form->Chart1->xAxis->range(), view);  // a click zooms nowhere
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isModal());
     ExpectStartMinimum2(*window);
