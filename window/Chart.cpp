@@ -323,7 +323,15 @@ QString TChart::minimumToolTipAt(const QPoint& pos) const
     }
     if (nearest == nullptr)
         return {};
-    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(nearest->number).arg(nearest->xText, nearest->yText);
+    return minimumToolTip(nearest->number);
+}
+
+QString TChart::minimumToolTip(int number) const
+{
+    for (const TMinimumMark& mark : minima_)
+        if (mark.number == number)
+            return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark.xText, mark.yText);
+    return {};
 }
 
 int TChart::minimumAt(const QPoint& pos) const
@@ -372,6 +380,14 @@ void TChart::updateReadout(const QPoint& pos)
     tracer_->position->setCoords(x, y);
     readout_->setText(QStringLiteral("x = %1   f(x) = %2").arg(ReportText(x), ReportText(y)));
     tracer_->setVisible(true);
+    readout_->setVisible(true);
+    overlay_->replot();
+}
+
+void TChart::showReadout(const QString& text)
+{
+    tracer_->setVisible(false);
+    readout_->setText(text);
     readout_->setVisible(true);
     overlay_->replot();
 }

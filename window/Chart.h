@@ -63,11 +63,20 @@ public:
     // The number of the minimum whose mark is under a point of the widget,
     // 0 for none.
     int minimumAt(const QPoint& pos) const;
+    // The tooltip text of minimum `number`; empty when it has no mark.
+    QString minimumToolTip(int number) const;
     // What the readout of the line under the mouse shows; empty when hidden.
     QString readoutText() const;
+    // Shows text in the readout, without the circle on the line, until the
+    // mouse moves over the plot or hideReadout.
+    void showReadout(const QString& text);
+    void hideReadout();
 
-    // The chart's menu, open or not.
+    // The chart's menu, open or not, and its entry that copies the minima.
     QMenu* contextMenu() const { return menu_; }
+    QAction* copyMinimaAction() const { return copyMinimaAction_; }
+    // Opens the menu at a point of the widget.
+    void openMenu(const QPoint& pos);
     // Writes the chart's picture at its size: PDF for a name ending in .pdf,
     // PNG otherwise. False when the file could not be written.
     bool saveImage(const QString& fileName);
@@ -92,7 +101,6 @@ protected:
 
 private:
     void createMenu();
-    void openMenu(const QPoint& pos);
     void saveImageAs();
     void copyImage();
     void copyMinima();
@@ -100,7 +108,6 @@ private:
     int minimumOfLine(const QString& line) const;
     void followList();
     void updateReadout(const QPoint& pos);
-    void hideReadout();
     void styleMark(TMinimumMark& mark, bool highlighted);
     void clearMinima();
 

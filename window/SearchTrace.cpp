@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -638,7 +637,6 @@ void TSearchTraces::linkList(QPlainTextEdit* list)
 {
     list_ = list;
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
 }
 
 int TSearchTraces::minimumAtCaret() const
@@ -648,15 +646,8 @@ int TSearchTraces::minimumAtCaret() const
 
 bool TSearchTraces::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!list_ || (watched != list_ && watched != list_->viewport()))
+    if (!list_ || watched != list_)
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::ContextMenu) {
-        // A click's menu comes to the viewport, the keyboard's to the list.
-        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        const bool fromMouse = watched == list_->viewport();
-        RunHandler([&] { showListMenu(menuEvent->pos(), fromMouse); });
-        return true;
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -670,23 +661,12 @@ bool TSearchTraces::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TSearchTraces::showListMenu(const QPoint& pos, bool fromMouse)
+void TSearchTraces::addMenuEntry(QMenu& menu, const QString& line)
 {
-    // The list's own menu, with the trace of the minimum whose line the
-    // click (or, from the keyboard, the caret) is on.
-    QPlainTextEdit* list = list_;
-    const QPoint at = fromMouse ? pos : list->cursorRect().bottomLeft();
-    QMenu* menu = list->createStandardContextMenu(at);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("ListMenu"));
-    const QTextBlock block = fromMouse ? list->cursorForPosition(pos).block() : list->textCursor().block();
-    if (const int number = minimumOfLine(block.text()); number != 0) {
-        QAction* first = menu->actions().value(0);
-        QAction* trace = new QAction(kMenuEntry.arg(number), menu);
-        trace->setObjectName(QStringLiteral("TraceAction"));
-        connect(trace, &QAction::triggered, this, Bind([this, number] { open(number); }));
-        menu->insertAction(first, trace);
-        menu->insertSeparator(first);
-    }
-    menu->popup(list->viewport()->mapToGlobal(at));
+    const int number = minimumOfLine(line);
+    if (number == 0)
+        return;
+    QAction* trace = menu.addAction(kMenuEntry.arg(number));
+    trace->setObjectName(QStringLiteral("TraceAction"));
+    connect(trace, &QAction::triggered, this, Bind([this, number] { open(number); }));
 }

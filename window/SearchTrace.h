@@ -19,6 +19,7 @@ class QCPItemRect;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -108,9 +109,10 @@ public:
     TSearchTraceWindow* window(int number) const;
     int openCount() const;
 
-    // The list's context menu gets «Ход поиска минимума n…» on a minimum's
-    // line, and Ctrl+Enter on such a line opens its trace.
+    // Ctrl+Enter on a minimum's line of the list opens its trace.
     void linkList(QPlainTextEdit* list);
+    // «Ход поиска минимума n…» for a menu opened on a minimum's line.
+    void addMenuEntry(QMenu& menu, const QString& line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,7 +123,6 @@ private:
         QString xText;
     };
     int minimumAtCaret() const;
-    void showListMenu(const QPoint& pos, bool fromMouse);
 
     QWidget* owner_;
     TTraceRun run_;

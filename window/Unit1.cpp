@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -17,17 +18,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "CaptionFit.h"
 #include "Chart.h"
+#include "ChartKeyboard.h"
+#include "Contrast.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
+#include "ListMenu.h"
 #include "MessageBoxes.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
@@ -309,6 +314,18 @@ void TForm1::createConnections()
     Chart1->linkList(Memo1);
     SearchTraces->linkList(Memo1);
     connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
+
+    // Without a mouse and with a screen reader.
+    NameControls(*this);
+    KeepReadable(Chart1, Label6);
+    new TChartKeyboard(Chart1, Edit1);
+    listMenu_ = new TListMenu(Memo1);
+    listMenu_->addEntries([this](QMenu& menu, const QString&) {
+        QAction* copyMinima = Chart1->copyMinimaAction();
+        copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
+        menu.addAction(copyMinima);
+    });
+    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -397,6 +414,8 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
+    // However the run ends, what the chart now shows is told.
+    const auto announce = qScopeGuard([this] { AnnounceChartChange(*Chart1); });
     const WorkEstimate estimate =
         EstimateWork(work.table.count, work.scan.count,
                      SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count),

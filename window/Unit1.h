@@ -20,6 +20,7 @@ class TButton;
 class TChart;
 class TEdit;
 class TSearchTraces;
+class TListMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -109,6 +110,8 @@ private:
     void fitFrame();
 
     bool frameFitted_ = false;
+    // The list's context menu, to which features add their entries.
+    TListMenu* listMenu_ = nullptr;
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;

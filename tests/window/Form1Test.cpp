@@ -111,7 +111,7 @@ TEST_F(Form1Test, ChartSettings)
 {
     // State: a new window.  Expected: one red line without markers, its
     // legend entry "Функция f(x)"; rectangle zoom with the left button,
-    // wheel zoom; the chart takes no focus.
+    // wheel zoom; the chart takes the focus by a click only, never by Tab.
     ASSERT_EQ(form->Chart1->graphCount(), 1);
     EXPECT_EQ(form->Chart1->graph(0), form->Series1);
     EXPECT_EQ(form->Series1->pen().color(), QColor(Qt::red));
@@ -122,7 +122,7 @@ TEST_F(Form1Test, ChartSettings)
     EXPECT_EQ(form->Chart1->legend->font().pixelSize(), 19);
     EXPECT_EQ(form->Chart1->selectionRectMode(), QCP::srmZoom);
     EXPECT_TRUE(form->Chart1->interactions().testFlag(QCP::iRangeZoom));
-    EXPECT_EQ(form->Chart1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form->Chart1->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(form->Chart1->axisRect()->backgroundBrush().style(), Qt::NoBrush);
 }
 
