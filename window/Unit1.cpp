@@ -320,12 +320,13 @@ void TForm1::createConnections()
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
     listMenu_ = new TListMenu(Memo1);
+    // The line's own entry first; the list's copy stays the last entry.
+    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
         QAction* copyMinima = Chart1->copyMinimaAction();
         copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
         menu.addAction(copyMinima);
     });
-    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
 }
 
 void TForm1::FormCreate(QObject*)
