@@ -226,7 +226,7 @@ void TChart::styleMark(TMinimumMark& mark, bool highlighted)
     const QColor colour = highlighted ? kHighlightColour : kMarkColour;
     mark.dot->setSize(highlighted ? 15 : 10);
     mark.dot->setPen(QPen(highlighted ? QColor(Qt::black) : colour.darker(130), highlighted ? 2 : 1));
-    mark.dot->setBrush(colour);
+    mark.dot->setBrush(mark.hollow ? QBrush(Qt::NoBrush) : QBrush(colour));
     QFont font = this->font();
     font.setPixelSize(14);
     font.setBold(true);
@@ -247,6 +247,17 @@ void TChart::highlightMinimum(int number)
         styleMark(mark, on);
     }
     replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::setMinimumHollow(int number, bool hollow)
+{
+    for (TMinimumMark& mark : minima_) {
+        if (mark.number == number && mark.hollow != hollow) {
+            mark.hollow = hollow;
+            styleMark(mark, number == highlighted_);
+            replot(QCustomPlot::rpQueuedReplot);
+        }
+    }
 }
 
 int TChart::minimumOfLine(const QString& line) const

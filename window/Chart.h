@@ -25,6 +25,7 @@ struct TMinimumMark {
     int number = 0;      // as in its report line
     double x = 0, y = 0;  // xmin and f(xmin), rounded to doubles
     QString xText, yText;  // as the report writes numbers
+    bool hollow = false;   // drawn without its fill: not a minimum of f
     QCPItemTracer* dot = nullptr;
     QCPItemText* label = nullptr;
 };
@@ -50,6 +51,8 @@ public:
     // The mark drawn highlighted: its number, 0 for none.
     int highlightedMinimum() const { return highlighted_; }
     void highlightMinimum(int number);
+    // Draws the mark of minimum `number` hollow (or filled again).
+    void setMinimumHollow(int number, bool hollow);
 
     // Links the result list: while it has the focus, the minimum of the line
     // with the caret is highlighted; the minima copied are its lines.

@@ -20,6 +20,7 @@ class TButton;
 class TChart;
 class TEdit;
 class TSearchTraces;
+class TTruthOverlay;
 class TListMenu;
 
 class TForm1 : public QWidget {
@@ -47,6 +48,8 @@ public:
     QCPGraph* Series1 = nullptr;
     // The search traces of the listed minima.
     TSearchTraces* SearchTraces = nullptr;
+    // The check of each run's minima against f's true ones, on the chart.
+    TTruthOverlay* Truth = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.
