@@ -32,10 +32,25 @@ inline constexpr long kStallPasses = 1000;
 // More than the passes of 0.618 from the widest bracket to the narrowest that
 // the reals allow, so it ends only a search that the stall cap did not.
 inline constexpr long kMaxPasses = 100000;
+
+// The search as it stands at the start (pass 0, once x1 and x2 are
+// evaluated) and after each pass, for an observer.
+struct State {
+    long pass;
+    long double lo, hi, x1, x2, f1, f2;
+};
+// Nobody observes: its calls compile to nothing.
+struct NoObserver {
+    constexpr void operator()(const State&) const noexcept {}
+};
 }  // namespace golden_section
 
-template <class Func>
-void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin)
+// When given, observe is called with the search's state at the start and
+// after every pass; it changes nothing in the search, and whatever it throws
+// ends the search as an error from func does.
+template <class Func, class Observer = golden_section::NoObserver>
+void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin,
+                   Observer&& observe = {})
 {
     const TCoreFloatingPoint setting;
     // The fraction of the bracket at which the interior points lie:
@@ -49,6 +64,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
     long double f1 = func(x1);
     long double x2 = hi - Checked(hi - lo) * r;
     long double f2 = func(x2);
+    observe(golden_section::State{0, lo, hi, x1, x2, f1, f2});
 
     long double narrowestLo = lo;
     long double narrowestHi = hi;
@@ -71,6 +87,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
             x1 = Checked(hi - lo) * r + lo;
             f1 = func(x1);
         }
+        observe(golden_section::State{pass, lo, hi, x1, x2, f1, f2});
         const long double width = std::fabs(Checked(hi - lo));
         if (width < narrowest) {
             narrowest = width;

@@ -36,8 +36,10 @@
 #include "MessageBoxes.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "SearchTrace.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
+#include "TruthOverlay.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
@@ -247,6 +249,7 @@ void TForm1::createUi()
     Chart1 = new TChart(c);
     Chart1->setGeometry(8, 96, 849, 321);
     Series1 = Chart1->series();
+    Truth = new TTruthOverlay(Chart1);
 
     Button1 = new TButton(c);
     Button1->setText(QStringLiteral("Найти минимум"));
@@ -265,6 +268,8 @@ void TForm1::createUi()
     BitBtn1 = new TBitBtn(c);
     BitBtn1->setFont(FormFont(32));
     BitBtn1->setGeometry(288, 504, 225, 49);
+
+    SearchTraces = new TSearchTraces(this);
 
     Scroller->setWidget(Contents);
     fitCaptions();
@@ -309,12 +314,16 @@ void TForm1::createConnections()
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
     Chart1->linkList(Memo1);
+    SearchTraces->linkList(Memo1);
+    connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
 
     // Without a mouse and with a screen reader.
     NameControls(*this);
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
     listMenu_ = new TListMenu(Memo1);
+    // The line's own entry first; the list's copy stays the last entry.
+    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
         QAction* copyMinima = Chart1->copyMinimaAction();
         copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
@@ -457,6 +466,7 @@ void TForm1::reportCancel(const QString& stoppedLine)
 void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress)
 {
     Chart1->clearSeries();
+    Truth->clear();
     Chart1->setInterval(a, b);
     // The points are collected and handed to the series at once, however the
     // table ends, so that after a failure the series holds exactly the points
@@ -492,13 +502,39 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
 
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
 {
+    // The traces belong to the list's minima: a new list, new traces.
+    SearchTraces->startRun(
+        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
     Memo1->clear();
-    // However the scan ends, the view takes in the marks of the minima found.
+    // However the scan ends, the view takes in the marks of the minima found,
+    // and they go to be checked against f's true ones over the part walked.
     const auto showMarks = qScopeGuard([this] { Chart1->showAll(); });
+    TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
+    double walkedShare = 0;
+    const auto startCheck = qScopeGuard([&] {
+        if (!check.walkedAll)
+            check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
+        try {
+            Truth->start(std::move(check));
+        } catch (...) {
+            // No thread to be had: the run stands as it is, unchecked.
+        }
+    });
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
-        [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }, progress,
-        [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
+        [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); },
+        [&](double share) {
+            walkedShare = share;
+            if (progress)
+                progress(share);
+        },
+        [&, number = 0](const FoundMinimum& found) mutable {
+            Chart1->addMinimum(++number, found.xmin);
+            SearchTraces->addMinimum(number, found);
+            check.xmins.push_back(found.xmin);
+        });
+    check.walkedTo = fields.b;
+    check.walkedAll = true;
 }
 
 void TForm1::changeEvent(QEvent* event)

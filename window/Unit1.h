@@ -19,6 +19,8 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TSearchTraces;
+class TTruthOverlay;
 class TListMenu;
 
 class TForm1 : public QWidget {
@@ -44,6 +46,10 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The search traces of the listed minima.
+    TSearchTraces* SearchTraces = nullptr;
+    // The check of each run's minima against f's true ones, on the chart.
+    TTruthOverlay* Truth = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.

@@ -77,7 +77,7 @@ std::vector<Minimum> ScanMinima(const char* a, const char* b, const char* h, con
     try {
         FindMinima(
             StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator), StrToFloat(eps, separator),
-            [](const std::string&) {}, {}, [&](long double xmin) { minima.push_back({xmin, f(xmin)}); });
+            [](const std::string&) {}, {}, [&](const FoundMinimum& found) { minima.push_back({found.xmin, f(found.xmin)}); });
     } catch (const Exception&) {
     }
     return minima;
@@ -283,8 +283,12 @@ TEST_F(ChartTest, MarksAreTheMinimaOfTheListAfterEveryKindOfEnd)
             EXPECT_NEAR(chart->xAxis->range().lower, 0 - kChartMargin, 1e-12);
             EXPECT_NEAR(chart->xAxis->range().upper, 1 + kChartMargin, 1e-12);
         }
-        // Marks that are gone are gone from the plot too.
-        EXPECT_EQ(chart->itemCount(), 2 + 2 * chart->minima().size());  // the readout's two, two per mark
+        // Marks that are gone are gone from the plot too. (The check against
+        // f's true minima keeps its summary on a layer of its own.)
+        int items = 0;
+        for (int i = 0; i < chart->itemCount(); ++i)
+            items += chart->item(i)->layer()->name() != QStringLiteral("truth");
+        EXPECT_EQ(items, 2 + 2 * chart->minima().size());  // the readout's two, two per mark
     }
 }
 
@@ -295,14 +299,7 @@ TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
     // exactly the lines the list holds, the first among them.
     setTexts({nullptr, nullptr, "0,0000001"});
     bool cancelled = false;
-    onProgress = [&](QProgressDialog* dialog) {
-        if (cancelled || MemoLines(*form).isEmpty())
-            return;
-        cancelled = true;
-        auto* button = dialog->findChild<QPushButton*>();
-        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          button->mapTo(dialog, button->rect().center()));
-    };
+    onProgress = CancelOnceReady([&] { return !MemoLines(*form).isEmpty(); }, cancelled);
     const auto boxes = press();
     onProgress = nullptr;
     ASSERT_TRUE(cancelled);
