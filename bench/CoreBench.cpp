@@ -63,10 +63,29 @@ void BM_explPlusCosl(benchmark::State& state)
 }
 BENCHMARK(BM_explPlusCosl)->ComputeStatistics("min", Min);
 
+// The golden-section search alone: on the start texts' bracket with f, and
+// with a parabola, whose low cost leaves the routine's own work to measure.
+void BM_goldenSection(benchmark::State& state, long double lo, long double hi, long double eps, bool parabola)
+{
+    SetFloatingPointEnvironment();
+    const auto square = [](long double x) { return (x - 0.3L) * (x - 0.3L); };
+    for (auto _ : state) {
+        long double xmin = 0;
+        benchmark::DoNotOptimize(lo);
+        if (parabola)
+            GoldenSection(square, lo, hi, eps, xmin);
+        else
+            GoldenSection(f, lo, hi, eps, xmin);
+        benchmark::DoNotOptimize(xmin);
+    }
+}
+BENCHMARK_CAPTURE(BM_goldenSection, f_start_bracket, 6.245L, 6.247L, 0.00001L, false)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSection, parabola_eps_1e_15, 0.0L, 1.0L, 1e-15L, true)->ComputeStatistics("min", Min);
+
 // One golden-section search of f on a bracket, with its evaluations of f
 // per search as a counter: with eps = 0 the tolerance is never met and the
 // search ends on its own rule; eps = 0.00001 beside it for scale.
-void BM_goldenSection(benchmark::State& state, long double lo, long double hi, long double eps)
+void BM_goldenSectionCounted(benchmark::State& state, long double lo, long double hi, long double eps)
 {
     SetFloatingPointEnvironment();
     long evaluations = 0;
@@ -81,11 +100,11 @@ void BM_goldenSection(benchmark::State& state, long double lo, long double hi, l
     }
     state.counters["evaluations"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_goldenSection, eps_0_near_6_246, 6.245L, 6.247L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(BM_goldenSection, eps_0_near_0_6997, 0.699L, 0.701L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(BM_goldenSection, eps_0_near_minus_99997_75, -99997.8L, -99997.7L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(BM_goldenSection, eps_0_on_minus_1_1, -1.0L, 1.0L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-BENCHMARK_CAPTURE(BM_goldenSection, eps_1e_5_near_6_246, 6.245L, 6.247L, 0.00001L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_6_246, 6.245L, 6.247L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_0_6997, 0.699L, 0.701L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_minus_99997_75, -99997.8L, -99997.7L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_on_minus_1_1, -1.0L, 1.0L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_1e_5_near_6_246, 6.245L, 6.247L, 0.00001L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 
 // The centres the scan tests, as the core counts them.
 long Centres(long double a, long double b, long double h)

@@ -3,9 +3,9 @@
 // until the bracket is narrower than eps and writes its midpoint to xmin.
 
 #include "FloatEnv.h"
+#include "SearchRepeat.h"
 
 #include <cmath>
-#include <cstring>
 
 // Narrows the bracket from lo to hi (either order) around one local minimum of
 // func, a callable from long double to long double, until its width is below
@@ -17,7 +17,7 @@
 // A tolerance that the bracket cannot get below (0, a negative one, or one
 // under the spacing of the reals there) would keep the search going for ever,
 // so it also ends as soon as its whole state (lo, hi, x1, x2, f1, f2) repeats
-// one seen after an earlier pass: each pass follows from the state alone, so
+// one it was in before: each pass follows from the state alone, so
 // from then on it only goes round states already seen, and no narrower
 // bracket can come. Behind that, it ends when kStallPasses passes in a row
 // bring no bracket narrower than the narrowest so far, and after kMaxPasses
@@ -33,50 +33,24 @@ inline constexpr long kStallPasses = 1000;
 // the reals allow, so it ends only a search that the stall cap did not.
 inline constexpr long kMaxPasses = 100000;
 
-// Everything a pass starts from.
-struct TSearchState {
+// The search as it stands at the start (pass 0, once x1 and x2 are
+// evaluated) and after each pass, for an observer.
+struct State {
+    long pass;
     long double lo, hi, x1, x2, f1, f2;
 };
-
-inline bool SameState(const TSearchState& a, const TSearchState& b) noexcept
-{
-    // Bit for bit: 0 and -0, and NaNs, are told apart as the arithmetic may.
-    const auto same = [](long double x, long double y) { return std::memcmp(&x, &y, 10) == 0; };
-    return same(a.lo, b.lo) && same(a.hi, b.hi) && same(a.x1, b.x1) && same(a.x2, b.x2) && same(a.f1, b.f1) &&
-           same(a.f2, b.f2);
-}
-
-// Brent's cycle detection over the states after each pass: one state is
-// kept and compared with each new one, and replaced after 1, 2, 4, ...
-// passes, so that a repeat with any period is seen within a few periods of
-// the cycle's start. It starts over from each narrower bracket, after which
-// a search of f goes round a cycle of two states almost at once.
-class TRepeatWatch {
-public:
-    explicit TRepeatWatch(const TSearchState& start) : kept_(start) {}
-
-    // After each pass: whether its state is one seen before.
-    bool Seen(bool narrowed, const TSearchState& now)
-    {
-        if (SameState(now, kept_))
-            return true;
-        if (narrowed || ++since_ == span_) {
-            span_ = narrowed ? 1 : 2 * span_;
-            since_ = 0;
-            kept_ = now;
-        }
-        return false;
-    }
-
-private:
-    TSearchState kept_;
-    long span_ = 1;
-    long since_ = 0;
+// Nobody observes: its calls compile to nothing.
+struct NoObserver {
+    constexpr void operator()(const State&) const noexcept {}
 };
 }  // namespace golden_section
 
-template <class Func>
-void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin)
+// When given, observe is called with the search's state at the start and
+// after every pass; it changes nothing in the search, and whatever it throws
+// ends the search as an error from func does.
+template <class Func, class Observer = golden_section::NoObserver>
+void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin,
+                   Observer&& observe = {})
 {
     const TCoreFloatingPoint setting;
     // The fraction of the bracket at which the interior points lie:
@@ -90,6 +64,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
     long double f1 = func(x1);
     long double x2 = hi - Checked(hi - lo) * r;
     long double f2 = func(x2);
+    observe(golden_section::State{0, lo, hi, x1, x2, f1, f2});
 
     long double narrowestLo = lo;
     long double narrowestHi = hi;
@@ -112,6 +87,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
             x1 = Checked(hi - lo) * r + lo;
             f1 = func(x1);
         }
+        observe(golden_section::State{pass, lo, hi, x1, x2, f1, f2});
         const long double width = std::fabs(Checked(hi - lo));
         if (width < narrowest) {
             narrowest = width;

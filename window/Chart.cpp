@@ -12,7 +12,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QToolTip>
@@ -22,6 +21,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 
@@ -42,8 +42,6 @@ const QColor kHighlightColour(255, 170, 0);
 // How near the mouse must come to a mark for its tooltip, in pixels.
 constexpr double kMarkReach = 8;
 
-// A minimum's report line: its number and the text of its xmin.
-const QRegularExpression kMinimumLine(QStringLiteral("^(\\d+)-й минимум= (\\S+)$"));
 
 QString ReportText(long double value)
 {
@@ -264,16 +262,12 @@ void TChart::setMinimumHollow(int number, bool hollow)
 
 int TChart::minimumOfLine(const QString& line) const
 {
-    const QRegularExpressionMatch match = kMinimumLine.match(line);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const int number = match.captured(1).toInt(&ok);
-    if (!ok)
+    const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
+    if (!minimum)
         return 0;
     for (const TMinimumMark& mark : minima_)
-        if (mark.number == number && mark.xText == match.captured(2))
-            return number;
+        if (mark.number == minimum->number && mark.xText == minimum->xText)
+            return minimum->number;
     return 0;
 }
 
@@ -349,6 +343,21 @@ QString TChart::minimumToolTip(int number) const
         if (mark.number == number)
             return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark.xText, mark.yText);
     return {};
+}
+
+int TChart::minimumAt(const QPoint& pos) const
+{
+    int nearest = 0;
+    double nearestDistance = kMarkReach;
+    for (const TMinimumMark& mark : minima_) {
+        const QPointF at(xAxis->coordToPixel(mark.x), yAxis->coordToPixel(mark.y));
+        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+        if (distance <= nearestDistance && axisRect()->rect().contains(at.toPoint())) {
+            nearest = mark.number;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 QString TChart::readoutText() const
@@ -432,6 +441,10 @@ void TChart::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        pressedMinimum_ = minimumAt(event->pos());
+        pressPos_ = event->pos();
+    }
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -467,7 +480,15 @@ void TChart::mouseReleaseEvent(QMouseEvent* event)
             openMenu(event->pos());
         return;
     }
+    // A click on a mark, not a drag that began on it, asks for its trace.
+    const int clicked = event->button() == Qt::LeftButton &&
+                                (event->pos() - pressPos_).manhattanLength() < QApplication::startDragDistance()
+                            ? pressedMinimum_
+                            : 0;
+    pressedMinimum_ = 0;
     QCustomPlot::mouseReleaseEvent(event);
+    if (clicked != 0 && clicked == minimumAt(event->pos()))
+        emit traceRequested(clicked);
 }
 
 void TChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -486,6 +507,12 @@ void TChart::createMenu()
 {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ChartMenu"));
+    // Shown only on a mark, at the top.
+    traceAction_ = new QAction(menu_);
+    traceAction_->setObjectName(QStringLiteral("TraceAction"));
+    connect(traceAction_, &QAction::triggered, this, [this] { emit traceRequested(menuMinimum_); });
+    traceSeparator_ = new QAction(menu_);
+    traceSeparator_->setSeparator(true);
     connect(menu_->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
             Bind([this] { saveImageAs(); }));
     connect(menu_->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
@@ -501,6 +528,16 @@ void TChart::openMenu(const QPoint& pos)
 {
     hideReadout();
     copyMinimaAction_->setEnabled(!minimaText().isEmpty());
+    // On a mark, the menu begins with the trace of its minimum.
+    menuMinimum_ = minimumAt(pos);
+    traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
+    menu_->removeAction(traceAction_);
+    menu_->removeAction(traceSeparator_);
+    if (menuMinimum_ != 0) {
+        QAction* first = menu_->actions().value(0);
+        menu_->insertAction(first, traceAction_);
+        menu_->insertAction(first, traceSeparator_);
+    }
     menu_->popup(mapToGlobal(pos));
 }
 

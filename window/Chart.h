@@ -63,6 +63,9 @@ public:
     // The mark's tooltip text at a point of the widget; empty when no mark
     // is near it.
     QString minimumToolTipAt(const QPoint& pos) const;
+    // The number of the minimum whose mark is under a point of the widget,
+    // 0 for none.
+    int minimumAt(const QPoint& pos) const;
     // The tooltip text of minimum `number`; empty when it has no mark.
     QString minimumToolTip(int number) const;
     // What the readout of the line under the mouse shows; empty when hidden.
@@ -84,6 +87,11 @@ public:
     // Scales the axes to the points and the marks, with a margin, and
     // redraws when the window next handles its events.
     void showAll();
+
+signals:
+    // A click on a mark, or its entry in the chart's menu: the search trace
+    // of that minimum is asked for.
+    void traceRequested(int number);
 
 protected:
     bool event(QEvent* event) override;
@@ -122,6 +130,13 @@ private:
 
     QMenu* menu_ = nullptr;
     QAction* copyMinimaAction_ = nullptr;
+    QAction* traceAction_ = nullptr;
+    QAction* traceSeparator_ = nullptr;
+    int menuMinimum_ = 0;
+    // The mark under a left press, which a release on it without a drag
+    // turns into a click.
+    int pressedMinimum_ = 0;
+    QPoint pressPos_;
     QString saveFolder_;
 
     bool panning_ = false;

@@ -38,6 +38,7 @@
 #include "QuietStretch.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "SearchTrace.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
@@ -270,6 +271,8 @@ void TForm1::createUi()
     BitBtn1->setFont(FormFont(32));
     BitBtn1->setGeometry(288, 504, 225, 49);
 
+    SearchTraces = new TSearchTraces(this);
+
     Scroller->setWidget(Contents);
     fitCaptions();
 
@@ -313,12 +316,16 @@ void TForm1::createConnections()
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
     Chart1->linkList(Memo1);
+    SearchTraces->linkList(Memo1);
+    connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
 
     // Without a mouse and with a screen reader.
     NameControls(*this);
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
     listMenu_ = new TListMenu(Memo1);
+    // The line's own entry first; the list's copy stays the last entry.
+    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
         QAction* copyMinima = Chart1->copyMinimaAction();
         copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
@@ -504,6 +511,9 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
 
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
 {
+    // The traces belong to the list's minima: a new list, new traces.
+    SearchTraces->startRun(
+        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
     Memo1->clear();
     // However the scan ends, the view takes in the marks of the minima found,
     // and they go to be checked against f's true ones over the part walked.
@@ -527,9 +537,10 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             if (progress)
                 progress(share);
         },
-        [&, number = 0](long double xmin) mutable {
-            Chart1->addMinimum(++number, xmin);
-            check.xmins.push_back(xmin);
+        [&, number = 0](const FoundMinimum& found) mutable {
+            Chart1->addMinimum(++number, found.xmin);
+            SearchTraces->addMinimum(number, found);
+            check.xmins.push_back(found.xmin);
         });
     check.walkedTo = fields.b;
     check.walkedAll = true;

@@ -562,3 +562,85 @@ TEST_F(GoldenSectionSearch, AStateThatNeverRepeatsEndsAfterTheStallPasses)
     EXPECT_LT(stall.arguments.size(), static_cast<std::size_t>(golden_section::kStallPasses + 10));
 }
 }  // namespace
+
+namespace {
+using golden_section::State;
+
+TEST_F(GoldenSectionSearch, TheObserverSeesTheStartAndEveryPass)
+{
+    // The constant function on [0, 1] with eps = 0.01: every pass keeps
+    // [lo; x2], so lo stays 0, the old x2 becomes hi and the old x1 becomes
+    // x2; hi after pass n is about 0.618033989^n (r is not the exact golden
+    // section, so only to about 1e-9), which first falls below 0.01 at
+    // n = 10 (0.618033989^9 = 0.01316, ^10 = 0.00813).
+    std::vector<State> states;
+    long double xmin = -1;
+    GoldenSection(Constant, 0.0L, 1.0L, 0.01L, xmin, [&](const State& state) { states.push_back(state); });
+    ASSERT_EQ(states.size(), 11u);
+    EXPECT_TRUE(SameExtended(states[0].x1, r));
+    EXPECT_TRUE(SameExtended(states[0].x2, 1 - r));
+    EXPECT_EQ(states[0].hi, 1.0L);
+    long double power = 1;
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(states[n].pass, static_cast<long>(n));
+        EXPECT_EQ(states[n].lo, 0.0L);
+        EXPECT_EQ(states[n].f1, 1.0L);
+        EXPECT_EQ(states[n].f2, 1.0L);
+        EXPECT_NEAR(static_cast<double>(states[n].hi), static_cast<double>(power), 1e-9);
+        EXPECT_EQ(states[n].hi >= 0.01L, n < 10);
+        if (n > 0) {
+            EXPECT_TRUE(SameExtended(states[n].hi, states[n - 1].x2));
+            EXPECT_TRUE(SameExtended(states[n].x2, states[n - 1].x1));
+            EXPECT_TRUE(SameExtended(states[n].x1, states[n].hi * r));
+        }
+        power *= 0.618033989L;
+    }
+    EXPECT_TRUE(SameExtended(xmin, states.back().hi / 2));
+}
+
+TEST_F(GoldenSectionSearch, AnObservedSearchIsThePlainOne)
+{
+    // Same evaluations, same result; one state per pass and one for the
+    // start, whose last is the bracket that xmin is the middle of.
+    const struct {
+        long double (*func)(long double);
+        long double lo, hi, eps;
+    } cases[] = {
+        {f, 6.245L, 6.247L, 0.00001L}, {f, 6.3L, 6.2L, 0.00001L}, {Parabola, 0, 1, 0.000001L},
+        {Decreasing, 0, 1, 2}, {f, 0.699L, 0.701L, 0.0L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Hex(c.lo));
+        Counted plain{c.func, {}}, observed{c.func, {}};
+        long double plainXmin = 0, observedXmin = 0;
+        GoldenSection(plain, c.lo, c.hi, c.eps, plainXmin);
+        std::vector<State> states;
+        GoldenSection(observed, c.lo, c.hi, c.eps, observedXmin, [&](const State& s) { states.push_back(s); });
+        EXPECT_EQ(observed.arguments, plain.arguments);
+        EXPECT_TRUE(SameExtended(observedXmin, plainXmin));
+        ASSERT_EQ(states.size(), plain.arguments.size() - 1);
+        for (std::size_t n = 0; n < states.size(); ++n) {
+            EXPECT_EQ(states[n].pass, static_cast<long>(n));
+            // The point evaluated last is one of the state's interior points.
+            const long double last = plain.arguments[n + 1];
+            EXPECT_TRUE(last == states[n].x1 || last == states[n].x2);
+        }
+        if (c.eps > 0) {
+            EXPECT_TRUE(SameExtended(observedXmin, (states.back().lo + states.back().hi) / 2));
+        }
+    }
+
+    // Whatever the observer throws ends the search; xmin stays as it was.
+    long double xmin = 42;
+    int calls = 0;
+    EXPECT_THROW(GoldenSection(Constant, 0.0L, 1.0L, 0.01L, xmin,
+                               [&](const State&) {
+                                   if (++calls == 3)
+                                       throw EAbort();
+                               }),
+                 EAbort);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(xmin, 42.0L);
+}
+}  // namespace

@@ -45,7 +45,7 @@ public:
 // ended.
 struct Received {
     Lines lines;
-    std::vector<std::string> minima;  // each xmin handed to the minimum sink, in hex
+    std::vector<std::string> minima;  // each centre, bracket and xmin handed to the minimum sink, in hex
     std::vector<std::string> points;  // x and y as their bits, in hex
     std::vector<double> shares;
     long result = -1;
@@ -104,7 +104,9 @@ long ScanInto(const Scan& scan, long double a, long double b, long double h, lon
 {
     return scan(
         a, b, h, eps, [&](const std::string& line) { received.lines.push_back(line); }, Noting(received, stopAt),
-        [&](long double xmin) { received.minima.push_back(Hex(xmin)); });
+        [&](const FoundMinimum& found) {
+            received.minima.push_back(Hex(found.centre) + " " + Hex(found.xLeft) + " " + Hex(found.xRight) + " " + Hex(found.xmin));
+        });
 }
 
 // The reference scan, on this thread, f evaluated at every neighbour anew.

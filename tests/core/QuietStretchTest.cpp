@@ -28,7 +28,7 @@ using Lines = std::vector<std::string>;
 // Everything a scan handed over, and how it ended.
 struct Outcome {
     Lines lines;
-    std::vector<std::string> minima;  // each xmin, in hex
+    std::vector<std::string> minima;  // each centre, bracket and xmin, in hex
     std::vector<double> shares;
     long count = -1;
     std::string errorKind;
@@ -69,7 +69,9 @@ Outcome RunScan(const ScanCase& c, const Scanner& scan)
         run.count = scan(
             c, [&](const std::string& line) { run.lines.push_back(line); },
             [&](double share) { run.shares.push_back(share); },
-            [&](long double xmin) { run.minima.push_back(Hex(xmin)); });
+            [&](const FoundMinimum& m) {
+                run.minima.push_back(Hex(m.centre) + " " + Hex(m.xLeft) + " " + Hex(m.xRight) + " " + Hex(m.xmin));
+            });
     } catch (const Exception& e) {
         run.errorKind = KindOf(e);
         run.errorMessage = e.what();
