@@ -9,6 +9,7 @@
 #include "ExtendedTesting.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
+#include "Objective.h"
 #include "ParallelWalk.h"
 #include "Progress.h"
 #include "QuietStretch.h"
@@ -198,6 +199,75 @@ TEST_F(QuietPassing, TheSameOutcomeAsTheWalkOfEveryCentre)
     // The sample holds walks that fail and walks that find minima.
     EXPECT_GT(failures, 20);
     EXPECT_GT(withLines, 60);
+}
+
+// The passing driven alone beside the literal walk's centres of a short
+// scan, as the scan drives it: where a centre it lands on is not, bit for
+// bit, the literal walk's centre that many steps on, or a centre it passes
+// is a bracket or faults at itself or a neighbour, the first such place;
+// empty where it agrees throughout. Adds the centres passed to passedInAll.
+std::string FirstDisagreement(const ScanCase& c, const QuietProofFlaws& flaws, long double& passedInAll)
+{
+    // The literal walk's centres, up to its last.
+    std::vector<long double> centres{c.a};
+    for (long double x = c.a;;) {
+        const long double next = x + c.h;
+        if (!(next > x) || !std::isfinite(next) || c.h > c.b - next)
+            break;
+        centres.push_back(x = next);
+    }
+    TQuietPassing passing(c.b, c.h, flaws);
+    const Progress none;
+    TProgressTick tick(c.a, c.b, none);
+    for (std::size_t j = 0; j < centres.size(); ++j) {
+        long double x = centres[j];
+        const long double passed = passing.Pass(x, tick);
+        if (passed == 0)
+            continue;
+        const std::size_t n = static_cast<std::size_t>(passed);
+        if (j + n >= centres.size())
+            return "passed beyond the last centre from " + Hex(centres[j]);
+        if (!SameExtended(x, centres[j + n]))
+            return "landed on " + Hex(x) + " after " + std::to_string(n) + " centres from " + Hex(centres[j]);
+        for (std::size_t k = j; k < j + n; ++k) {
+            const long double y = centres[k];
+            try {
+                const long double fy = f(y);
+                if (fy < f(y - c.h) && fy < f(y + c.h))
+                    return "a bracket passed at " + Hex(y);
+            } catch (const Exception&) {
+                return "a fault passed at " + Hex(y);
+            }
+        }
+        passedInAll += passed;
+        // The walk tests the centre landed on and asks again at the next one.
+        j += n;
+    }
+    return {};
+}
+
+TEST_F(QuietPassing, LandsCentreByCentreWhereTheLiteralWalkStands)
+{
+    // Short scans of every kind, walked centre by centre beside the passing:
+    // it lands on the literal walk's centres bit for bit and passes no
+    // bracket and no fault. The same comparison sees a proof whose error
+    // bound is divided by 10^6, and one that takes the concave test's sign
+    // the wrong way round, pass a bracket.
+    const TCoreFloatingPoint setting;
+    std::mt19937_64 random(1818);
+    long double passedInAll = 0, passedFlawed = 0;
+    int caughtSmallError = 0, caughtWrongSign = 0;
+    for (int i = 0; i < 160; ++i) {
+        const ScanCase c = RandomCase(random, i % 8);
+        SCOPED_TRACE(::testing::Message() << "case " << i << " " << c);
+        ASSERT_EQ(FirstDisagreement(c, {}, passedInAll), "");
+        caughtSmallError += !FirstDisagreement(c, {1e-6L, false}, passedFlawed).empty();
+        caughtWrongSign += !FirstDisagreement(c, {1, true}, passedFlawed).empty();
+    }
+    // The cases pass a good share of their centres, so the comparison sees jumps.
+    EXPECT_GT(passedInAll, 1e5L);
+    EXPECT_GT(caughtSmallError, 0);
+    EXPECT_GT(caughtWrongSign, 0);
 }
 
 TEST_F(QuietPassing, TheEstimateKnowsWhatThePassingWillTest)
