@@ -79,31 +79,21 @@ bool QuietBetweenArb(const Stretch& s)
     return arb_gt(lhs, bound);
 }
 
-void BM_quietProofLongDouble(benchmark::State& state)
-{
-    const TCoreFloatingPoint setting;
-    const std::vector<Stretch> stretches = Stretches();
-    long proved = 0;
-    for (auto _ : state)
-        for (const Stretch& s : stretches)
-            proved += QuietBetween(s.lo, s.hi, s.spacing);
-    state.counters["proofs"] = benchmark::Counter(static_cast<double>(state.iterations() * stretches.size()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["quiet"] = static_cast<double>(proved) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_quietProofLongDouble);
+bool QuietBetweenLongDouble(const Stretch& s) { return QuietBetween(s.lo, s.hi, s.spacing); }
 
-void BM_quietProofArb(benchmark::State& state)
+// Time per proof over all the stretches, and how many of them proved quiet.
+void BM_quietProof(benchmark::State& state, bool (*quiet)(const Stretch&))
 {
     const TCoreFloatingPoint setting;
     const std::vector<Stretch> stretches = Stretches();
     long proved = 0;
     for (auto _ : state)
         for (const Stretch& s : stretches)
-            proved += QuietBetweenArb(s);
+            proved += quiet(s);
     state.counters["proofs"] = benchmark::Counter(static_cast<double>(state.iterations() * stretches.size()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["quiet"] = static_cast<double>(proved) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_quietProofArb);
+BENCHMARK_CAPTURE(BM_quietProof, LongDouble, QuietBetweenLongDouble);
+BENCHMARK_CAPTURE(BM_quietProof, Arb, QuietBetweenArb);
 }  // namespace
