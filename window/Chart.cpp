@@ -36,14 +36,10 @@ const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 const QString kProposedName = QStringLiteral("График f(x)");
 
-// The minima's colour: apart from the red line, and readable on white.
-const QColor kMarkColour(0, 90, 200);
-const QColor kHighlightColour(255, 170, 0);
-// How near the mouse must come to a mark for its tooltip, in pixels.
-constexpr double kMarkReach = 8;
-
-// A minimum's report line: its number and the text of its xmin.
-const QRegularExpression kMinimumLine(QStringLiteral("^(\\d+)-й минимум= (\\S+)$"));
+// The words between a minimum's number and its xmin in a report line.
+const QString kMinimumWords = QStringLiteral("-й минимум= ");
+// While marks come in, the chart is redrawn at most this often.
+constexpr qint64 kMarksRedrawMilliseconds = 250;
 
 QString ReportText(long double value)
 {
@@ -104,7 +100,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     // which has a buffer of its own, so that following the mouse redraws it
     // alone.
     addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), limAbove);
-    marksLayer_ = layer(QStringLiteral("marks"));
+    marks_ = new TMinimumMarks(this, layer(QStringLiteral("marks")));
     overlay_ = layer(QStringLiteral("overlay"));
     overlay_->setMode(QCPLayer::lmBuffered);
 
@@ -139,7 +135,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
 void TChart::clearSeries()
 {
     series_->data()->clear();
-    clearMinima();
+    marks_->clear();
     hideReadout();
     replot(QCustomPlot::rpQueuedReplot);
 }
@@ -159,11 +155,12 @@ void TChart::showAll()
     bool haveKeys = false, haveValues = false;
     QCPRange keys = series_->getKeyRange(haveKeys);
     QCPRange values = series_->getValueRange(haveValues);
-    for (const TMinimumMark& mark : minima_) {
-        keys = haveKeys ? QCPRange(std::min(keys.lower, mark.x), std::max(keys.upper, mark.x))
-                        : QCPRange(mark.x, mark.x);
-        values = haveValues ? QCPRange(std::min(values.lower, mark.y), std::max(values.upper, mark.y))
-                            : QCPRange(mark.y, mark.y);
+    if (QCPRange markKeys, markValues; marks_->bounds(markKeys, markValues)) {
+        keys = haveKeys ? QCPRange(std::min(keys.lower, markKeys.lower), std::max(keys.upper, markKeys.upper))
+                        : markKeys;
+        values = haveValues ? QCPRange(std::min(values.lower, markValues.lower),
+                                       std::max(values.upper, markValues.upper))
+                            : markValues;
         haveKeys = haveValues = true;
     }
     if (haveKeys)
@@ -196,74 +193,38 @@ void TChart::addMinimum(int number, long double xmin)
         }
     }
 
-    mark.dot = new QCPItemTracer(this);
-    mark.dot->setLayer(marksLayer_);
-    mark.dot->setStyle(QCPItemTracer::tsCircle);
-    mark.dot->position->setCoords(mark.x, mark.y);
-    mark.label = new QCPItemText(this);
-    mark.label->setLayer(marksLayer_);
-    mark.label->position->setParentAnchor(mark.dot->position);
-    mark.label->position->setCoords(7, -7);
-    mark.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    mark.label->setText(QString::number(number));
-    mark.label->setPadding(QMargins(3, 0, 3, 0));
-    minima_.push_back(mark);
-    styleMark(minima_.back(), number == highlighted_);
-    followList();
-    replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TChart::clearMinima()
-{
-    for (const TMinimumMark& mark : minima_) {
-        removeItem(mark.label);
-        removeItem(mark.dot);
+    marks_->add(std::move(mark));
+    // While marks come in (a run), the chart is drawn a few times a second
+    // at most, whatever their number.
+    if (!sinceMarksDrawn_.isValid() || sinceMarksDrawn_.elapsed() >= kMarksRedrawMilliseconds) {
+        sinceMarksDrawn_.start();
+        replot(QCustomPlot::rpQueuedReplot);
     }
-    minima_.clear();
-    highlighted_ = 0;
-}
-
-void TChart::styleMark(TMinimumMark& mark, bool highlighted)
-{
-    const QColor colour = highlighted ? kHighlightColour : kMarkColour;
-    mark.dot->setSize(highlighted ? 15 : 10);
-    mark.dot->setPen(QPen(highlighted ? QColor(Qt::black) : colour.darker(130), highlighted ? 2 : 1));
-    mark.dot->setBrush(colour);
-    QFont font = this->font();
-    font.setPixelSize(14);
-    font.setBold(true);
-    mark.label->setFont(font);
-    mark.label->setColor(highlighted ? QColor(Qt::black) : kMarkColour);
-    mark.label->setBrush(highlighted ? QBrush(kHighlightColour) : QBrush(Qt::NoBrush));
 }
 
 void TChart::highlightMinimum(int number)
 {
-    if (number == highlighted_)
-        return;
-    highlighted_ = 0;
-    for (TMinimumMark& mark : minima_) {
-        const bool on = mark.number == number;
-        if (on)
-            highlighted_ = number;
-        styleMark(mark, on);
-    }
-    replot(QCustomPlot::rpQueuedReplot);
+    if (marks_->highlight(number))
+        replot(QCustomPlot::rpQueuedReplot);
 }
 
-int TChart::minimumOfLine(const QString& line) const
+const TMinimumMark* TChart::markOfLine(QStringView line) const
 {
-    const QRegularExpressionMatch match = kMinimumLine.match(line);
-    if (!match.hasMatch())
-        return 0;
+    // The line as the report writes it: the number in ASCII digits, the
+    // words, and the text of xmin, which holds no blank.
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits] >= u'0' && line[digits] <= u'9')
+        ++digits;
+    if (digits == 0 || !line.mid(digits).startsWith(kMinimumWords))
+        return nullptr;
+    const QStringView xText = line.mid(digits + kMinimumWords.size());
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    if (xText.isEmpty() || std::any_of(xText.begin(), xText.end(), blank))
+        return nullptr;
     bool ok = false;
-    const int number = match.captured(1).toInt(&ok);
-    if (!ok)
-        return 0;
-    for (const TMinimumMark& mark : minima_)
-        if (mark.number == number && mark.xText == match.captured(2))
-            return number;
-    return 0;
+    const int number = line.left(digits).toInt(&ok);
+    const TMinimumMark* mark = ok ? marks_->find(number) : nullptr;
+    return mark != nullptr && mark->xText == xText ? mark : nullptr;
 }
 
 // ---- The list ------------------------------------------------------------------
@@ -290,43 +251,35 @@ void TChart::followList()
         highlightMinimum(0);
         return;
     }
-    highlightMinimum(minimumOfLine(list_->textCursor().block().text()));
+    // The caret's line alone is read.
+    const TMinimumMark* mark = markOfLine(list_->textCursor().block().text());
+    highlightMinimum(mark != nullptr ? mark->number : 0);
 }
 
 QString TChart::minimaText() const
 {
     if (!list_)
         return {};
-    QStringList rows;
+    // Built when chosen, in one pass over the lines.
+    QString text;
+    text.reserve(list_->document()->characterCount() + 16 * marks_->marks().size());
     for (QTextBlock block = list_->document()->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
         if (line.isEmpty())
             continue;
-        QString row = line;
-        if (const int number = minimumOfLine(line); number != 0) {
-            for (const TMinimumMark& mark : minima_)
-                if (mark.number == number)
-                    row += QLatin1Char('\t') + mark.yText;
-        }
-        rows << row;
+        text += line;
+        if (const TMinimumMark* mark = markOfLine(line))
+            text += QLatin1Char('\t') + mark->yText;
+        text += QLatin1Char('\n');
     }
-    return rows.isEmpty() ? QString() : rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return text;
 }
 
 // ---- Under the mouse --------------------------------------------------------------
 
 QString TChart::minimumToolTipAt(const QPoint& pos) const
 {
-    const TMinimumMark* nearest = nullptr;
-    double nearestDistance = kMarkReach;
-    for (const TMinimumMark& mark : minima_) {
-        const QPointF at = mark.dot->position->pixelPosition();
-        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
-        if (distance <= nearestDistance && axisRect()->rect().contains(at.toPoint())) {
-            nearest = &mark;
-            nearestDistance = distance;
-        }
-    }
+    const TMinimumMark* nearest = marks_->find(minimumAt(pos));
     if (nearest == nullptr)
         return {};
     return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(nearest->number).arg(nearest->xText, nearest->yText);
@@ -473,7 +426,10 @@ void TChart::createMenu()
 void TChart::openMenu(const QPoint& pos)
 {
     hideReadout();
-    copyMinimaAction_->setEnabled(!minimaText().isEmpty());
+    // Some line of the list holds a character: the text copied is not empty.
+    // Counted, not built, however long the list.
+    const QTextDocument* document = list_ ? list_->document() : nullptr;
+    copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
     menu_->popup(mapToGlobal(pos));
 }
 

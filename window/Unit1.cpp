@@ -475,11 +475,32 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
 {
     Memo1->clear();
-    // However the scan ends, the view takes in the marks of the minima found.
-    const auto showMarks = qScopeGuard([this] { Chart1->showAll(); });
+    // The lines go to the list in batches, one insertion each: before every
+    // report of progress, where the window may draw them, and at the end,
+    // however the scan ends. The view then takes in the marks of the minima.
+    QString pending;
+    const auto handOver = [&] {
+        if (pending.isEmpty())
+            return;
+        Memo1->appendPlainText(pending);
+        pending.clear();
+    };
+    const auto showLines = qScopeGuard([&] {
+        handOver();
+        Chart1->showAll();
+    });
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
-        [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }, progress,
+        [&](const std::string& line) {
+            if (!pending.isEmpty())
+                pending += QLatin1Char('\n');
+            pending += QString::fromStdString(line);
+        },
+        [&](double share) {
+            handOver();
+            if (progress)
+                progress(share);
+        },
         [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
 }
 

@@ -117,7 +117,17 @@ unsigned X87FaultFlags()
 
 QPoint MarkPixel(const TChart& chart, int index)
 {
-    return chart.minima()[index].dot->position->pixelPosition().toPoint();
+    const TMinimumMark& mark = chart.minima()[index];
+    return QPointF(chart.xAxis->coordToPixel(mark.x), chart.yAxis->coordToPixel(mark.y)).toPoint();
+}
+
+// The colour the chart draws at a pixel of its own, rendered as on the
+// screen.
+QColor DrawnColour(TChart& chart, const QPoint& at)
+{
+    chart.replot();
+    const QImage picture = chart.toPixmap().toImage();
+    return picture.pixelColor(at * chart.devicePixelRatio());
 }
 
 class ChartTest : public ::testing::Test {
@@ -189,8 +199,9 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
 {
     // Action: press with the start texts.  Expected: three marks, 1 to 3,
     // at (xmin, f(xmin)) rounded to doubles, labelled with their numbers, in
-    // a colour that is not the line's red; the series and the legend as
-    // before; the view holds the line and the marks inside its frame.
+    // a colour that is not the line's red, all in one scatter graph without
+    // a line and out of the legend; the series and the legend as before; the
+    // view holds the line and the marks inside its frame.
     ASSERT_TRUE(press().empty());
     const auto expected = ScanMinima("0,2", "12", "0,001", "0,00001");
     ASSERT_EQ(expected.size(), 3u);
@@ -203,20 +214,25 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
         EXPECT_EQ(marks[i].y, static_cast<double>(expected[i].fx));
         EXPECT_EQ(marks[i].xText, Report(expected[i].x));
         EXPECT_EQ(marks[i].yText, Report(expected[i].fx));
-        EXPECT_EQ(marks[i].label->text(), QString::number(i + 1));
-        EXPECT_TRUE(marks[i].dot->visible());
-        EXPECT_NE(marks[i].dot->brush().color(), QColor(Qt::red));
-        EXPECT_NE(marks[i].dot->pen().color(), QColor(Qt::red));
-        // Drawn at the point, its number beside it.
-        EXPECT_EQ(marks[i].dot->position->coords(), QPointF(marks[i].x, marks[i].y));
-        const QPointF label = marks[i].label->position->pixelPosition();
-        EXPECT_NEAR(label.x(), marks[i].dot->position->pixelPosition().x(), 12);
-        EXPECT_NEAR(label.y(), marks[i].dot->position->pixelPosition().y(), 12);
+        // Drawn at the point, in the marks' colour.
+        EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, i)), kMarkColour);
+        EXPECT_EQ(chart->minimumAt(MarkPixel(*chart, i)), i + 1);
     }
+    // Their numbers beside them: few marks are in view.
+    EXPECT_EQ(chart->minimumMarks().labelled(), (QVector<int>{1, 2, 3}));
     ExpectMarksOfTheList(*form);
-    EXPECT_EQ(chart->graphCount(), 1);
-    EXPECT_EQ(chart->plottableCount(), 1);
+    // The dots are one graph, the line's series the other.
+    QCPGraph* dots = chart->minimumMarks().dots();
+    ASSERT_EQ(chart->graphCount(), 2);
+    EXPECT_EQ(chart->graph(0), form->Series1);
+    EXPECT_EQ(chart->graph(1), dots);
+    EXPECT_EQ(dots->dataCount(), 3);
+    EXPECT_EQ(dots->lineStyle(), QCPGraph::lsNone);
+    EXPECT_NE(dots->scatterStyle().brush().color(), QColor(Qt::red));
+    EXPECT_NE(dots->scatterStyle().pen().color(), QColor(Qt::red));
     EXPECT_EQ(chart->legend->itemCount(), 1);
+    EXPECT_FALSE(chart->legend->hasItemWithPlottable(dots));
+    EXPECT_EQ(chart->itemCount(), 2);  // the readout's two: no item per mark
     EXPECT_EQ(form->Series1->dataCount(), 119);
 
     // Every point and mark lies inside the view, away from its frame.
@@ -284,7 +300,7 @@ TEST_F(ChartTest, MarksAreTheMinimaOfTheListAfterEveryKindOfEnd)
             EXPECT_NEAR(chart->xAxis->range().upper, 1 + kChartMargin, 1e-12);
         }
         // Marks that are gone are gone from the plot too.
-        EXPECT_EQ(chart->itemCount(), 2 + 2 * chart->minima().size());  // the readout's two, two per mark
+        EXPECT_EQ(chart->minimumMarks().dots()->dataCount(), chart->minima().size());
     }
 }
 
@@ -346,9 +362,11 @@ TEST_F(ChartTest, TheCaretsLineHighlightsItsMark)
     ASSERT_TRUE(memo->hasFocus());
     QTest::qWait(0);
     EXPECT_EQ(chart->highlightedMinimum(), 2);
-    // Drawn apart from the others.
-    EXPECT_NE(chart->minima()[1].dot->brush().color(), chart->minima()[0].dot->brush().color());
-    EXPECT_GT(chart->minima()[1].dot->size(), chart->minima()[0].dot->size());
+    // Drawn apart from the others, and larger: its colour reaches further.
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 1)), kHighlightColour);
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 1) + QPoint(0, 5)), kHighlightColour);
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 0)), kMarkColour);
+    EXPECT_NE(DrawnColour(*chart, MarkPixel(*chart, 0) + QPoint(0, 5)), kMarkColour);
 
     QTest::keyClick(memo, Qt::Key_Down);
     EXPECT_EQ(chart->highlightedMinimum(), 3);
