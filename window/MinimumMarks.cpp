@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBitArray>
+
 namespace {
 constexpr double kDotSize = 10;
 constexpr double kHighlightedDotSize = 15;
@@ -10,13 +12,45 @@ constexpr double kHighlightedDotSize = 15;
 const QPointF kLabelOffset(7, -7);
 const QMargins kLabelPadding(3, 0, 3, 0);
 
+// The dots' graph. Where many marks fall on one pixel (tens of thousands
+// in the whole view) they look like one: each pixel's dot is drawn once, so
+// that a redraw costs the pixels covered, not the marks.
+class TMarkDots : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                         const QCPScatterStyle& style) const override
+    {
+        // One bit a pixel of the plot; dots outside it are clipped anyway.
+        const QRect area = clipRect();
+        QVector<QPointF> distinct;
+        QBitArray drawn(std::max(0, area.width() * area.height()));
+        for (const QPointF& at : scatters) {
+            const int column = static_cast<int>(std::floor(at.x())) - area.left();
+            const int row = static_cast<int>(std::floor(at.y())) - area.top();
+            if (column < 0 || row < 0 || column >= area.width() || row >= area.height()) {
+                distinct.push_back(at);
+                continue;
+            }
+            const int bit = row * area.width() + column;
+            if (!drawn.testBit(bit)) {
+                drawn.setBit(bit);
+                distinct.push_back(at);
+            }
+        }
+        QCPGraph::drawScatterPlot(painter, distinct, style);
+    }
+};
+
 bool ByX(const TMinimumMark& mark, double x) { return mark.x < x; }
 bool XBefore(double x, const TMinimumMark& mark) { return x < mark.x; }
 }  // namespace
 
 TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(plot)
 {
-    dots_ = plot->addGraph();
+    dots_ = new TMarkDots(plot->xAxis, plot->yAxis);
     dots_->setName(QStringLiteral("Минимумы"));
     dots_->removeFromLegend();
     dots_->setLineStyle(QCPGraph::lsNone);

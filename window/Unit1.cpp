@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -392,10 +393,12 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
-    const WorkEstimate estimate =
+    WorkEstimate estimate =
         EstimateWork(work.table.count, work.scan.count,
                      SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count),
                      SecondsPerEvaluation(), CurrentWalkSettings());
+    // The window's own part: each minimum's mark and line.
+    estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
     if (estimate.Seconds() > kProgressAfterSeconds)
         return runLong(fields, work.table.count, estimate.TableShare());
     // A shorter run shows no dialog, and nothing cancels it.
@@ -489,6 +492,14 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
         handOver();
         Chart1->showAll();
     });
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&](double share) {
+        handOver();
+        if (progress)
+            progress(share);
+        sinceReport.restart();
+    };
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
         [&](const std::string& line) {
@@ -496,12 +507,16 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
                 pending += QLatin1Char('\n');
             pending += QString::fromStdString(line);
         },
-        [&](double share) {
-            handOver();
-            if (progress)
-                progress(share);
-        },
-        [this, number = 0](long double xmin) mutable { Chart1->addMinimum(++number, xmin); });
+        report,
+        [&, number = 0](long double xmin) mutable {
+            // Where minima come thick, the window's work for them alone could
+            // keep it from its events between two reports of the walk: it
+            // reports too, before the mark, so that a cancel leaves no mark
+            // without its line.
+            if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
+                report(CoveredShare(fields.a, fields.b, xmin));
+            Chart1->addMinimum(++number, xmin);
+        });
 }
 
 void TForm1::changeEvent(QEvent* event)
