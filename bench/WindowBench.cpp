@@ -93,6 +93,47 @@ void BM_CoreTableStep0001(benchmark::State& state) { Core(state, 0.0001L); }
 void BM_PressSearchStep1e6(benchmark::State& state) { Press(state, "0,1", "0,000001"); }
 void BM_CoreSearchStep1e6(benchmark::State& state) { Core(state, 0.1L, 0.000001L); }
 
+// Tens of thousands of minima: 47,746 on [-300000; -1] with h = 1, each with
+// its mark and its line. (Press - Core) / minima, beside goldmin_bench BM_f,
+// is the window's cost of a minimum in evaluations of f
+// (kEvaluationsPerMinimum in core/WorkEstimate.h). Run as a pair, so that a
+// busy machine's drift shows in both.
+void BM_PressManyMinima(benchmark::State& state)
+{
+    SetDecimalSeparator(',');
+    TForm1 form;
+    const char* texts[] = {"-300000", "-1", "1", "0,00001", "10"};
+    TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(QString::fromUtf8(texts[i]));
+    for (auto _ : state) {
+        form.Button1Click(form.Button1);
+        benchmark::DoNotOptimize(form.Chart1->minima().size());
+    }
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+void BM_CoreManyMinima(benchmark::State& state)
+{
+    SetDecimalSeparator(',');
+    std::vector<double> xs, ys;
+    std::vector<std::string> lines;
+    for (auto _ : state) {
+        xs.clear();
+        ys.clear();
+        lines.clear();
+        TabulateFunction(
+            -300000.0L, -1.0L, [] { return 10.0L; },
+            [&](double x, double y, const std::string&, TColor) {
+                xs.push_back(x);
+                ys.push_back(y);
+            });
+        FindMinima(-300000.0L, -1.0L, 1.0L, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.counters["minima"] = static_cast<double>(lines.size());
+}
+
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
 // alone; beside it, the full redraw that every move would cost otherwise.
@@ -139,6 +180,8 @@ BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistic
 BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

@@ -27,8 +27,8 @@ inline constexpr double kCentreEvaluationsOnCallingThread = 0.1;
 // at xmin, two numbers written), its line in the list, and the share of the
 // chart's redraws while the run goes on (goldmin_window_bench
 // BM_PressManyMinima less BM_CoreManyMinima, over its minima, beside
-// goldmin_bench BM_f).
-inline constexpr double kEvaluationsPerMinimum = 150;
+// goldmin_bench BM_f: some 15).
+inline constexpr double kEvaluationsPerMinimum = 20;
 
 struct WorkEstimate {
     double tableSeconds = 0;

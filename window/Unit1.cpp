@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include "MessageBoxes.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "ScreenFit.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "WorkCount.h"
@@ -278,8 +281,18 @@ void TForm1::createUi()
     Edit1->setFocus();
     Edit1->selectAll();
 
-    resize(kFormWidth, kFormHeight);
-    move(kFormLeft, kFormTop);
+    placeOnScreen(QSize());
+}
+
+void TForm1::placeOnScreen(const QSize& frame)
+{
+    const QRect wanted(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+    QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (screen == nullptr)
+        screen = this->screen();
+    const QRect place = screen != nullptr ? FitOnScreen(wanted, screen->availableGeometry()) : wanted;
+    resize(place.width() - frame.width(), place.height() - frame.height());
+    move(place.topLeft());
 }
 
 void TForm1::fitCaptions()
@@ -399,25 +412,45 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
                      SecondsPerEvaluation(), CurrentWalkSettings());
     // The window's own part: each minimum's mark and line.
     estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
-    if (estimate.Seconds() > kProgressAfterSeconds)
-        return runLong(fields, work.table.count, estimate.TableShare());
-    // A shorter run shows no dialog, and nothing cancels it.
-    tabulate(fields.a, fields.b, work.table.count, Progress());
-    scan(fields, Progress());
-    return std::nullopt;
+    // A run expected to be short shows no dialog unless it proves longer
+    // than expected: then the dialog opens late, never not at all.
+    return runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
 }
 
-std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare)
+std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+                                       bool showAtOnce)
 {
     const TLongRun longRun(*this);
-    std::optional<TRunProgress> dialog(std::in_place, this, tableShare);
+    std::optional<TRunProgress> dialog;
+    bool scanning = false;
+    Progress toDialog;
+    const auto open = [&] {
+        dialog.emplace(this, tableShare);
+        toDialog = scanning ? dialog->ScanProgress() : dialog->TableProgress();
+    };
+    if (showAtOnce)
+        open();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const Progress progress = [&](double share) {
+        if (!dialog) {
+            if (sinceStart.elapsed() < kProgressAfterSeconds * 1000)
+                return;
+            open();
+        }
+        toDialog(share);
+    };
     std::optional<QString> stoppedLine;
     std::exception_ptr failure;
     try {
-        tabulate(fields.a, fields.b, tablePoints, dialog->TableProgress());
-        scan(fields, dialog->ScanProgress());
+        tabulate(fields.a, fields.b, tablePoints, progress);
+        scanning = true;
+        if (dialog)
+            toDialog = dialog->ScanProgress();
+        scan(fields, progress);
     } catch (const EAbort&) {
-        // The chart and the list keep what they hold, as after an error.
+        // Only the dialog cancels. The chart and the list keep what they
+        // hold, as after an error.
         stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
     } catch (...) {
         failure = std::current_exception();
@@ -485,7 +518,11 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     const auto handOver = [&] {
         if (pending.isEmpty())
             return;
+        // The program's lines are no edit of the user's to undo: kept out
+        // of the list's undo history, they take no memory there.
+        Memo1->setUndoRedoEnabled(false);
         Memo1->appendPlainText(pending);
+        Memo1->setUndoRedoEnabled(true);
         pending.clear();
     };
     const auto showLines = qScopeGuard([&] {
@@ -562,6 +599,5 @@ void TForm1::fitFrame()
     if (frame.isEmpty())
         return;
     frameFitted_ = true;
-    resize(kFormWidth - frame.width(), kFormHeight - frame.height());
-    move(kFormLeft, kFormTop);
+    placeOnScreen(frame);
 }

@@ -230,14 +230,21 @@ protected:
 TEST_F(LongRunTest, AShortRunShowsNoDialog)
 {
     // Action: press with the start texts, and with a table of 118,001
-    // points.  Expected: no progress dialog ever shows; the runs complete.
+    // points.  Expected: no progress dialog shows, unless a busy machine
+    // makes the press last longer than a short run may (the dialog then
+    // opens late); the runs complete.
     ProgressShows shows;
+    onProgress = [](QProgressDialog*) {};
+    QElapsedTimer presses;
+    presses.start();
     ASSERT_TRUE(press().empty());
     EXPECT_EQ(MemoLines(*form).size(), 3);
     setTexts({nullptr, nullptr, nullptr, nullptr, "0,0001"});
     ASSERT_TRUE(press().empty());
     EXPECT_EQ(form->Series1->dataCount(), 118001);
-    EXPECT_EQ(shows.count, 0);
+    if (presses.elapsed() < kProgressAfterSeconds * 1000) {
+        EXPECT_EQ(shows.count, 0);
+    }
 }
 
 struct CancelRow {
