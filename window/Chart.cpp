@@ -7,13 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QStandardPaths>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -24,6 +23,7 @@
 #include "MessageBoxes.h"
 #include "Objective.h"
 #include "ReportNumber.h"
+#include "SaveDialog.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ const QString kGestures = QStringLiteral(
     "Выделите область левой кнопкой мыши — увеличить её; колесо мыши — масштаб\n"
     "Перетаскивание правой кнопкой — сдвинуть график; щелчок правой кнопкой — меню\n"
     "Двойной щелчок — весь график");
-const QString kSaveTitle = QStringLiteral("Сохранить график");
-const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
-const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-const QString kProposedName = QStringLiteral("График f(x)");
 
 // The words between a minimum's number and its xmin in a report line.
 const QString kMinimumWords = QStringLiteral("-й минимум= ");
@@ -437,40 +433,46 @@ bool TChart::saveImage(const QString& fileName)
 {
     // The picture as it stands, without the readout that follows the mouse.
     hideReadout();
-    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return savePdf(fileName, 0, 0, QCP::epAllowCosmetic, QStringLiteral("goldmin"), kProposedName);
-    return savePng(fileName);
+    // Written beside the file and put in its place only once whole: a save
+    // that fails (a full disk, a limit on the file's size) leaves no
+    // truncated file, and an earlier file of the name stays as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    if (!(pdf ? writePdf(file) : toPixmap().save(&file, "PNG")))
+        return false;
+    return file.commit();
+}
+
+bool TChart::writePdf(QIODevice& device)
+{
+    // A page of the chart's size in points, drawn as vectors.
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("goldmin"));
+    writer.setTitle(ProposedImageName());
+    const QRect area = viewport();
+    writer.setPageLayout(QPageLayout(QPageSize(area.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
+                                     QMarginsF(0, 0, 0, 0)));
+    QCPPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setWindow(area);
+    const QColor background = mBackgroundBrush.color();
+    if (mBackgroundBrush.style() != Qt::NoBrush && background != Qt::white && background.alpha() > 0)
+        painter.fillRect(area, mBackgroundBrush);
+    draw(&painter);
+    return painter.end();
 }
 
 void TChart::saveImageAs()
 {
-    if (saveFolder_.isEmpty()) {
-        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (saveFolder_.isEmpty() || !QDir(saveFolder_).exists())
-            saveFolder_ = QDir::homePath();
-    }
-    QFileDialog dialog(window(), kSaveTitle, saveFolder_, kPngFilter + QStringLiteral(";;") + kPdfFilter);
-    dialog.setObjectName(QStringLiteral("SaveChartDialog"));
-    // Qt's own dialog, in the program's language, on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(kProposedName + QStringLiteral(".png"));
-    // The proposed name follows the chosen format.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = filter == kPdfFilter ? QStringLiteral("pdf") : QStringLiteral("png");
-        dialog.setDefaultSuffix(suffix);
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name != nullptr) {
-            const QString base = QFileInfo(name->text()).completeBaseName();
-            dialog.selectFile((base.isEmpty() ? kProposedName : base) + QLatin1Char('.') + suffix);
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = AskImageFileName(window(), saveFolder_);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
-    saveFolder_ = QFileInfo(fileName).absolutePath();
     if (!saveImage(fileName))
         ShowMessage(QStringLiteral("Не удалось сохранить график в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -86,6 +86,8 @@ private:
     void createMenu();
     void openMenu(const QPoint& pos);
     void saveImageAs();
+    // The chart as a PDF page of its size, written to device.
+    bool writePdf(QIODevice& device);
     void copyImage();
     void copyMinima();
     // The mark that a line of the list names, nullptr for none.
