@@ -204,6 +204,12 @@ void TChart::highlightMinimum(int number)
         replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TChart::setMinimumHollow(int number, bool hollow)
+{
+    if (marks_->setHollow(number, hollow))
+        replot(QCustomPlot::rpQueuedReplot);
+}
+
 const TMinimumMark* TChart::markOfLine(QStringView line) const
 {
     // The line as the report writes it: the number in ASCII digits, the
@@ -278,7 +284,15 @@ QString TChart::minimumToolTipAt(const QPoint& pos) const
     const TMinimumMark* nearest = marks_->find(minimumAt(pos));
     if (nearest == nullptr)
         return {};
-    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(nearest->number).arg(nearest->xText, nearest->yText);
+    return minimumToolTip(nearest->number);
+}
+
+QString TChart::minimumToolTip(int number) const
+{
+    const TMinimumMark* mark = marks_->find(number);
+    if (mark == nullptr)
+        return {};
+    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark->xText, mark->yText);
 }
 
 QString TChart::readoutText() const
@@ -312,6 +326,14 @@ void TChart::updateReadout(const QPoint& pos)
     tracer_->position->setCoords(x, y);
     readout_->setText(QStringLiteral("x = %1   f(x) = %2").arg(ReportText(x), ReportText(y)));
     tracer_->setVisible(true);
+    readout_->setVisible(true);
+    overlay_->replot();
+}
+
+void TChart::showReadout(const QString& text)
+{
+    tracer_->setVisible(false);
+    readout_->setText(text);
     readout_->setVisible(true);
     overlay_->replot();
 }

@@ -48,6 +48,8 @@ public:
     // The mark drawn highlighted: its number, 0 for none.
     int highlightedMinimum() const { return marks_->highlighted(); }
     void highlightMinimum(int number);
+    // Draws the mark of minimum `number` hollow (or filled again).
+    void setMinimumHollow(int number, bool hollow);
 
     // Links the result list: while it has the focus, the minimum of the line
     // with the caret is highlighted; the minima copied are its lines.
@@ -60,11 +62,20 @@ public:
     QString minimumToolTipAt(const QPoint& pos) const;
     // The number of the mark at a point of the widget, 0 for none.
     int minimumAt(const QPoint& pos) const { return marks_->at(pos); }
+    // The tooltip text of minimum `number`; empty when it has no mark.
+    QString minimumToolTip(int number) const;
     // What the readout of the line under the mouse shows; empty when hidden.
     QString readoutText() const;
+    // Shows text in the readout, without the circle on the line, until the
+    // mouse moves over the plot or hideReadout.
+    void showReadout(const QString& text);
+    void hideReadout();
 
-    // The chart's menu, open or not.
+    // The chart's menu, open or not, and its entry that copies the minima.
     QMenu* contextMenu() const { return menu_; }
+    QAction* copyMinimaAction() const { return copyMinimaAction_; }
+    // Opens the menu at a point of the widget.
+    void openMenu(const QPoint& pos);
     // Writes the chart's picture at its size: PDF for a name ending in .pdf,
     // PNG otherwise. False when the file could not be written.
     bool saveImage(const QString& fileName);
@@ -84,7 +95,6 @@ protected:
 
 private:
     void createMenu();
-    void openMenu(const QPoint& pos);
     void saveImageAs();
     // The chart as a PDF page of its size, written to device.
     bool writePdf(QIODevice& device);
@@ -94,7 +104,6 @@ private:
     const TMinimumMark* markOfLine(QStringView line) const;
     void followList();
     void updateReadout(const QPoint& pos);
-    void hideReadout();
 
     QCPGraph* series_ = nullptr;
     QCPTextElement* title_ = nullptr;

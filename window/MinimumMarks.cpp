@@ -58,6 +58,14 @@ TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(
         QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kMarkColour.darker(130), 1), QBrush(kMarkColour), kDotSize));
     dots_->setSelectable(QCP::stNone);
     dots_->setLayer(layer);
+    hollowDots_ = new TMarkDots(plot->xAxis, plot->yAxis);
+    hollowDots_->setName(QStringLiteral("Не минимумы"));
+    hollowDots_->removeFromLegend();
+    hollowDots_->setLineStyle(QCPGraph::lsNone);
+    hollowDots_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kMarkColour.darker(130), 1), QBrush(Qt::NoBrush), kDotSize));
+    hollowDots_->setSelectable(QCP::stNone);
+    hollowDots_->setLayer(layer);
     // Drawn after the dots of the same layer: the highlight lies on top.
     setLayer(layer);
     labelFont_ = plot->font();
@@ -74,7 +82,7 @@ void TMinimumMarks::add(TMinimumMark mark)
         numbersAscending_ = false;
     if (at < marks_.size() && !(mark.number < marks_[at].number))
         numbersAscending_ = false;
-    dots_->addData(mark.x, mark.y);
+    (mark.hollow ? hollowDots_ : dots_)->addData(mark.x, mark.y);
     marks_.insert(at, std::move(mark));
 }
 
@@ -83,6 +91,7 @@ void TMinimumMarks::clear()
     // Memory for as many marks as before stays, for the next run.
     marks_.clear();
     dots_->data()->clear();
+    hollowDots_->data()->clear();
     numbersAscending_ = true;
     highlighted_ = 0;
 }
@@ -98,6 +107,24 @@ const TMinimumMark* TMinimumMarks::find(int number) const
         if (mark.number == number)
             return &mark;
     return nullptr;
+}
+
+bool TMinimumMarks::setHollow(int number, bool hollow)
+{
+    const TMinimumMark* found = find(number);
+    if (found == nullptr || found->hollow == hollow)
+        return false;
+    const qsizetype index = found - marks_.constData();
+    marks_[index].hollow = hollow;
+    // The graphs hold points by x: the marks at this x go to their graphs
+    // anew.
+    const double x = found->x;
+    dots_->data()->remove(x);
+    hollowDots_->data()->remove(x);
+    const auto [begin, end] = keyRange(x, x);
+    for (qsizetype i = begin; i < end; ++i)
+        (marks_[i].hollow ? hollowDots_ : dots_)->addData(marks_[i].x, marks_[i].y);
+    return true;
 }
 
 bool TMinimumMarks::highlight(int number)

@@ -17,6 +17,7 @@ struct TMinimumMark {
     int number = 0;        // as in its report line
     double x = 0, y = 0;   // xmin and f(xmin), rounded to doubles
     QString xText, yText;  // as the report writes numbers
+    bool hollow = false;   // drawn without its fill: not a minimum of f
 };
 
 // The minima's colour: apart from the red line, and readable on white; the
@@ -38,6 +39,9 @@ public:
     // Adds a mark at its place by x (after marks of the same x): at the end,
     // in constant time, for a scan's minima, which come in increasing x.
     void add(TMinimumMark mark);
+    // Draws the mark of this number hollow, or filled again. False when
+    // nothing changed.
+    bool setHollow(int number, bool hollow);
     // Removes every mark, and the highlight, at once.
     void clear();
 
@@ -61,8 +65,9 @@ public:
     // The least and greatest x and y of the marks; false when there is none.
     bool bounds(QCPRange& keys, QCPRange& values) const;
 
-    // The graph that draws the dots.
+    // The graphs that draw the dots, filled and hollow.
     QCPGraph* dots() const { return dots_; }
+    QCPGraph* hollowDots() const { return hollowDots_; }
 
 protected:
     QRect clipRect() const override;
@@ -77,6 +82,7 @@ private:
     void drawLabel(QCPPainter* painter, const TMinimumMark& mark, bool highlighted) const;
 
     QCPGraph* dots_ = nullptr;
+    QCPGraph* hollowDots_ = nullptr;
     QVector<TMinimumMark> marks_;
     // Numbers grow with x, as when a scan reports the marks: find() bisects.
     bool numbersAscending_ = true;

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,23 +21,28 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "CaptionFit.h"
 #include "Chart.h"
+#include "ChartKeyboard.h"
+#include "Contrast.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
+#include "ListMenu.h"
 #include "MessageBoxes.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
 #include "ScreenFit.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
+#include "TruthOverlay.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
@@ -246,6 +252,7 @@ void TForm1::createUi()
     Chart1 = new TChart(c);
     Chart1->setGeometry(8, 96, 849, 321);
     Series1 = Chart1->series();
+    Truth = new TTruthOverlay(Chart1);
 
     Button1 = new TButton(c);
     Button1->setText(QStringLiteral("Найти минимум"));
@@ -318,6 +325,17 @@ void TForm1::createConnections()
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
     Chart1->linkList(Memo1);
+
+    // Without a mouse and with a screen reader.
+    NameControls(*this);
+    KeepReadable(Chart1, Label6);
+    new TChartKeyboard(Chart1, Edit1);
+    listMenu_ = new TListMenu(Memo1);
+    listMenu_->addEntries([this](QMenu& menu, const QString&) {
+        QAction* copyMinima = Chart1->copyMinimaAction();
+        copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
+        menu.addAction(copyMinima);
+    });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -406,6 +424,8 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
+    // However the run ends, what the chart now shows is told.
+    const auto announce = qScopeGuard([this] { AnnounceChartChange(*Chart1); });
     WorkEstimate estimate =
         EstimateWork(work.table.count, work.scan.count,
                      SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count),
@@ -475,6 +495,7 @@ void TForm1::reportCancel(const QString& stoppedLine)
 void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress)
 {
     Chart1->clearSeries();
+    Truth->clear();
     Chart1->setInterval(a, b);
     // The points are collected and handed to the series at once, however the
     // table ends, so that after a failure the series holds exactly the points
@@ -513,7 +534,8 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     Memo1->clear();
     // The lines go to the list in batches, one insertion each: before every
     // report of progress, where the window may draw them, and at the end,
-    // however the scan ends. The view then takes in the marks of the minima.
+    // however the scan ends. The view then takes in the marks of the minima,
+    // and they go to be checked against f's true ones over the part walked.
     QString pending;
     const auto handOver = [&] {
         if (pending.isEmpty())
@@ -525,6 +547,17 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
         Memo1->setUndoRedoEnabled(true);
         pending.clear();
     };
+    TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
+    double walkedShare = 0;
+    const auto startCheck = qScopeGuard([&] {
+        if (!check.walkedAll)
+            check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
+        try {
+            Truth->start(std::move(check));
+        } catch (...) {
+            // No thread to be had: the run stands as it is, unchecked.
+        }
+    });
     const auto showLines = qScopeGuard([&] {
         handOver();
         Chart1->showAll();
@@ -544,7 +577,10 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
                 pending += QLatin1Char('\n');
             pending += QString::fromStdString(line);
         },
-        report,
+        [&](double share) {
+            walkedShare = share;
+            report(share);
+        },
         [&, number = 0](long double xmin) mutable {
             // Where minima come thick, the window's work for them alone could
             // keep it from its events between two reports of the walk: it
@@ -553,7 +589,10 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
                 report(CoveredShare(fields.a, fields.b, xmin));
             Chart1->addMinimum(++number, xmin);
+            check.xmins.push_back(xmin);
         });
+    check.walkedTo = fields.b;
+    check.walkedAll = true;
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -19,6 +19,8 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TTruthOverlay;
+class TListMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The check of each run's minima against f's true ones, on the chart.
+    TTruthOverlay* Truth = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.
@@ -112,6 +116,8 @@ private:
     void placeOnScreen(const QSize& frame);
 
     bool frameFitted_ = false;
+    // The list's context menu, to which features add their entries.
+    TListMenu* listMenu_ = nullptr;
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;

@@ -319,14 +319,7 @@ TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
     // exactly the lines the list holds, the first among them.
     setTexts({nullptr, nullptr, "0,0000001"});
     bool cancelled = false;
-    onProgress = [&](QProgressDialog* dialog) {
-        if (cancelled || MemoLines(*form).isEmpty())
-            return;
-        cancelled = true;
-        auto* button = dialog->findChild<QPushButton*>();
-        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          button->mapTo(dialog, button->rect().center()));
-    };
+    onProgress = CancelOnceReady([&] { return !MemoLines(*form).isEmpty(); }, cancelled);
     const auto boxes = press();
     onProgress = nullptr;
     ASSERT_TRUE(cancelled);

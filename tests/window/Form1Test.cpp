@@ -142,10 +142,10 @@ TEST_F(Form1Test, LayoutTable)
 TEST_F(Form1Test, ChartSettings)
 {
     // State: a new window.  Expected: one red line without markers, its
-    // legend entry "Функция f(x)", the one entry (the minima's dots are no
-    // series); rectangle zoom with the left button, wheel zoom; the chart
-    // takes no focus.
-    ASSERT_EQ(form->Chart1->graphCount(), 2);
+    // legend entry "Функция f(x)", the one entry (the minima's dots, filled
+    // and hollow, are no series); rectangle zoom with the left button, wheel
+    // zoom; the chart takes the focus by a click only, never by Tab.
+    ASSERT_EQ(form->Chart1->graphCount(), 3);
     EXPECT_EQ(form->Chart1->graph(0), form->Series1);
     EXPECT_EQ(form->Chart1->graph(1), form->Chart1->minimumMarks().dots());
     EXPECT_EQ(form->Chart1->legend->itemCount(), 1);
@@ -157,7 +157,7 @@ TEST_F(Form1Test, ChartSettings)
     EXPECT_EQ(form->Chart1->legend->font().pixelSize(), 19);
     EXPECT_EQ(form->Chart1->selectionRectMode(), QCP::srmZoom);
     EXPECT_TRUE(form->Chart1->interactions().testFlag(QCP::iRangeZoom));
-    EXPECT_EQ(form->Chart1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form->Chart1->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(form->Chart1->axisRect()->backgroundBrush().style(), Qt::NoBrush);
 }
 

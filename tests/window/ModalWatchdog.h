@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 struct Box {
@@ -30,6 +31,20 @@ inline std::function<void(QProgressDialog*)> onProgress;
 // What a test does with a file dialog, once for each dialog; when empty, a
 // file dialog is stray.
 inline std::function<void(QFileDialog*)> onFileDialog;
+
+// A handler for onProgress that clicks the dialog's Cancel button, once, as
+// soon as ready() holds; cancelled tells whether it has.
+inline std::function<void(QProgressDialog*)> CancelOnceReady(std::function<bool()> ready, bool& cancelled)
+{
+    return [ready = std::move(ready), &cancelled](QProgressDialog* dialog) {
+        if (cancelled || !ready())
+            return;
+        cancelled = true;
+        auto* button = dialog->findChild<QPushButton*>();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(dialog, button->rect().center()));
+    };
+}
 
 inline bool AnyProgressDialogVisible()
 {

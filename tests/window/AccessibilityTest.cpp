@@ -1,0 +1,621 @@
+// The window without a mouse and with a screen reader: every control's role
+// and name as assistive technology reads them through QAccessible, the
+// chart's description and its announcement at a run's end, the chart
+// reached and driven by real key events, the list's menu by the menu key,
+// and colours that stay readable under dark and high-contrast palettes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QTest>
+#include <QWindow>
+
+#include "Accessibility.h"
+#include "BitBtn.h"
+#include "Button.h"
+#include "Chart.h"
+#include "ChartKeyboard.h"
+#include "Contrast.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "FindMinima.h"
+#include "Form1Fixture.h"
+#include "Objective.h"
+#include "ReportNumber.h"
+#include "StrToFloat.h"
+#include "Unit1.h"
+
+namespace {
+
+QAccessibleInterface* Interface(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString Description(QObject* object)
+{
+    return Interface(object)->text(QAccessible::Description);
+}
+
+QString Report(long double value) { return QString::fromStdString(FormatReportNumber(value, DecimalSeparator())); }
+
+// The minima's part of the chart's description, built from what the core
+// reports for these texts.
+QString ExpectedMinima(const char* a, const char* b, const char* h, const char* eps)
+{
+    QStringList marks;
+    const char separator = DecimalSeparator();
+    int number = 0;
+    FindMinima(
+        StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator), StrToFloat(eps, separator),
+        [](const std::string&) {}, {},
+        [&](long double xmin) {
+            marks << Text("%1) x = %2, f = %3").arg(++number).arg(Report(xmin), Report(f(xmin)));
+        });
+    return marks.join(Text("; "));
+}
+
+// The accessibility events sent while the handler is installed, with the
+// chart's description as it stood when each was sent.
+struct SeenEvent {
+    QObject* object;
+    QAccessible::Event type;
+    QString description;
+    QString name;
+};
+
+std::vector<SeenEvent>* seenEvents = nullptr;
+
+void RecordEvent(QAccessibleEvent* event)
+{
+    if (seenEvents == nullptr)
+        return;
+    QString description, name;
+    if (QAccessibleInterface* iface = event->accessibleInterface()) {
+        description = iface->text(QAccessible::Description);
+        name = iface->text(QAccessible::Name);
+    }
+    seenEvents->push_back({event->object(), event->type(), description, name});
+}
+
+class AccessibilityTest : public Form1Test {
+protected:
+    void SetUp() override
+    {
+        Form1Test::SetUp();
+        chart = form->Chart1;
+        // The events come to this test in place of the platform's bridge.
+        previousHandler = QAccessible::installUpdateHandler(RecordEvent);
+        previousRoot = QAccessible::installRootObjectHandler([](QObject*) {});
+        seenEvents = &events;
+    }
+
+    void TearDown() override
+    {
+        seenEvents = nullptr;
+        QAccessible::installRootObjectHandler(previousRoot);
+        QAccessible::installUpdateHandler(previousHandler);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        Form1Test::TearDown();
+    }
+
+    // The events of this type sent for the chart.
+    std::vector<SeenEvent> chartEvents(QAccessible::Event type) const
+    {
+        std::vector<SeenEvent> found;
+        for (const SeenEvent& event : events)
+            if (event.object == chart && event.type == type)
+                found.push_back(event);
+        return found;
+    }
+
+    // A key as the window system delivers it to the focused control.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    }
+
+    QMenu* openPopup() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    TChart* chart = nullptr;
+    std::vector<SeenEvent> events;
+    QAccessible::UpdateHandler previousHandler = nullptr;
+    QAccessible::RootObjectHandler previousRoot = nullptr;
+};
+
+// The events go out only while the platform's accessibility is active: on
+// X11 once Qt's bridge has reached the desktop's accessibility bus, which
+// window_accessibility_events provides; the offscreen platform has none.
+class AccessibilityEventsTest : public AccessibilityTest {
+protected:
+    void SetUp() override
+    {
+        AccessibilityTest::SetUp();
+        // Qt's bridge reaches the bus a moment after the application starts.
+        const bool active = QGuiApplication::platformName() != QLatin1String("offscreen")
+                            && QTest::qWaitFor([] { return QAccessible::isActive(); }, 60'000);
+        if (!active)
+            GTEST_SKIP() << "no active accessibility on the platform "
+                         << QGuiApplication::platformName().toStdString()
+                         << "; window_accessibility_events runs these on X11 with the accessibility bus";
+    }
+};
+
+// ---- Roles and names ---------------------------------------------------------
+
+TEST_F(AccessibilityTest, EveryControlHasItsRoleAndRussianName)
+{
+    // State: a new window.  Expected: each control's role and name as a
+    // screen reader reads them; the fields say what they take; the labels
+    // above the fields label them.
+    struct Row {
+        QWidget* control;
+        QAccessible::Role role;
+        const char* name;
+        const char* describedWith;  // a part of the description, or nullptr
+    };
+    const Row rows[] = {
+        {form.get(), QAccessible::Window, "Form1", nullptr},
+        {form->Edit1, QAccessible::EditableText, "Начало интервала", "Цифры, запятая и минус"},
+        {form->Edit2, QAccessible::EditableText, "Конец интервала", "Цифры, запятая и минус"},
+        {form->Edit3, QAccessible::EditableText, "Шаг поиска", "Цифры и запятая"},
+        {form->Edit4, QAccessible::EditableText, "Погрешность", "Цифры и запятая"},
+        {form->Edit5, QAccessible::EditableText, "Шаг таблицы", "Цифры и запятая"},
+        {form->Memo1, QAccessible::EditableText, "Минимумы функции", "клавиша меню"},
+        {form->Chart1, QAccessible::Chart, "График f(x)", "F6"},
+        {form->Button1, QAccessible::Button, "Найти минимум", nullptr},
+        {form->BitBtn1, QAccessible::Button, "Close", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QAccessibleInterface* iface = Interface(row.control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), row.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), Text(row.name));
+        if (row.describedWith != nullptr) {
+            EXPECT_TRUE(iface->text(QAccessible::Description).contains(Text(row.describedWith)))
+                << iface->text(QAccessible::Description).toStdString();
+        }
+    }
+    EXPECT_TRUE(Interface(form->Chart1)->state().focusable);
+
+    struct Label {
+        QLabel* label;
+        QWidget* field;
+    };
+    for (const Label& pair : {Label{form->Label1, form->Edit1}, Label{form->Label2, form->Edit3},
+                              Label{form->Label3, form->Edit4}, Label{form->Label4, form->Edit5},
+                              Label{form->Label5, form->Memo1}}) {
+        SCOPED_TRACE(pair.label->text().toStdString());
+        const auto labels = Interface(pair.field)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->object(), pair.label);
+    }
+}
+
+TEST_F(AccessibilityTest, TheWindowLooksAsBefore)
+{
+    // State: a new window.  Expected: the names change nothing that shows:
+    // the captions, the chart's place and the blue of the formula.
+    EXPECT_EQ(form->Label1->text(), Text("Интервал"));
+    EXPECT_EQ(form->Label5->text(), Text("Минимумы функции:"));
+    EXPECT_EQ(form->BitBtn1->text(), Text("&Close"));
+    EXPECT_EQ(form->Chart1->geometry(), QRect(8, 96, 849, 321));
+    EXPECT_EQ(form->Label6->palette().color(QPalette::WindowText), QColor(Qt::blue));
+}
+
+// ---- The chart's description -------------------------------------------------
+
+TEST_F(AccessibilityTest, TheDescriptionTellsTheStartRunsGraphAndItsThreeMinima)
+{
+    // State: a new window: nothing drawn.  Action: press with the start
+    // texts.  Expected: the description names the interval drawn, its 119
+    // points and the three minima with x and f(x) as the list writes them,
+    // and the key that reaches the chart.
+    EXPECT_TRUE(Description(chart).startsWith(Text("Точек нет. Минимумов нет.")));
+    ASSERT_TRUE(press().empty());
+    const QString description = Description(chart);
+    EXPECT_TRUE(description.startsWith(Text("Интервал от 0,2 до 12, 119 точек. 3 минимума: ")))
+        << description.toStdString();
+    const QString minima = ExpectedMinima("0,2", "12", "0,001", "0,00001");
+    EXPECT_TRUE(minima.startsWith(Text("1) x = 0,6997044, f = -17,")));
+    EXPECT_TRUE(minima.contains(Text("2) x = 6,2464850")));
+    EXPECT_TRUE(minima.contains(Text("3) x = 10,8767000")));
+    EXPECT_TRUE(description.contains(Text("3 минимума: ") + minima + Text("."))) << description.toStdString();
+    EXPECT_TRUE(description.contains(Text("F6 — к графику и обратно")));
+}
+
+TEST_F(AccessibilityTest, CountsTakeTheirRussianForms)
+{
+    const struct {
+        long long n;
+        const char* expected;
+    } rows[] = {{0, "0 минимумов"},   {1, "1 минимум"},    {2, "2 минимума"},   {4, "4 минимума"},
+                {5, "5 минимумов"},   {11, "11 минимумов"}, {12, "12 минимумов"}, {14, "14 минимумов"},
+                {21, "21 минимум"},   {22, "22 минимума"},  {111, "111 минимумов"}, {1000001, "1000001 минимум"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(CountedNoun(row.n, Text("минимум"), Text("минимума"), Text("минимумов")), Text(row.expected));
+}
+
+TEST_F(AccessibilityEventsTest, EveryRunsEndIsAnnouncedWithTheNewDescription)
+{
+    // State: a new window.  Action: presses that end as each row says.
+    // Expected: one description change for the chart per run that reached
+    // the chart, sent once the description tells the new state; none for a
+    // press refused before anything changed.
+    struct Row {
+        const char* situation;
+        std::vector<const char*> texts;
+        int boxes;
+        int announcements;
+        const char* descriptionStart;
+    };
+    const Row rows[] = {
+        {"the start texts", {"0,2", "12", "0,001", "0,00001", "0,1"}, 0, 1, "Интервал от 0,2 до 12, 119 точек. 3 минимума"},
+        {"an empty field", {"0,2", ""}, 1, 0, nullptr},
+        {"a table that fails at a", {"0", "1"}, 1, 1, "Точек нет. Минимумов нет."},
+        {"no minimum", {"1", "6", "0,01"}, 0, 1, "Интервал от 1 до 6, 51 точка. Минимумов нет."},
+        {"one minimum", {"-7", "-5", "0,01"}, 0, 1, "Интервал от -7 до -5, 21 точка. 1 минимум: 1) x = "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.situation);
+        setTexts(row.texts);
+        events.clear();
+        EXPECT_EQ(press().size(), static_cast<size_t>(row.boxes));
+        const auto announced = chartEvents(QAccessible::DescriptionChanged);
+        ASSERT_EQ(announced.size(), static_cast<size_t>(row.announcements));
+        if (row.descriptionStart != nullptr) {
+            EXPECT_TRUE(announced.front().description.startsWith(Text(row.descriptionStart)))
+                << announced.front().description.toStdString();
+            EXPECT_EQ(announced.front().description, Description(chart));
+        }
+    }
+}
+
+// ---- The chart from the keyboard ---------------------------------------------
+
+TEST_F(AccessibilityTest, F6TakesTheFocusToTheChartAndBackWithAFrame)
+{
+    // State: the focus in Edit3.  Action: F6, F6; F6 from Memo1, Escape; a
+    // click on the chart, Escape.  Expected: the chart has the focus with a
+    // frame in the focus colour around it, and gives it back to the control
+    // it came from, whose text is selected again.
+    form->Edit3->setFocus(Qt::MouseFocusReason);
+    form->Edit3->setCursorPosition(1);
+    const QColor frame = FocusFrameColour(chart->palette(), ChartBackground(chart->palette()));
+    const QPoint edge(1, chart->height() / 2);
+    EXPECT_NE(chart->grab().toImage().pixelColor(edge), frame);
+
+    key(Qt::Key_F6);
+    ASSERT_TRUE(chart->hasFocus());
+    EXPECT_EQ(chart->grab().toImage().pixelColor(edge), frame);
+    key(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit3);
+    EXPECT_EQ(form->Edit3->selectedText(), form->Edit3->text());
+    EXPECT_NE(chart->grab().toImage().pixelColor(edge), frame);
+
+    form->Memo1->setFocus();
+    key(Qt::Key_F6);
+    ASSERT_TRUE(chart->hasFocus());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+
+    form->Edit5->setFocus();
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, chart->rect().center());
+    ASSERT_TRUE(chart->hasFocus());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit5);
+}
+
+TEST_F(AccessibilityTest, TheTabCycleLeavesTheChartOutAlsoAfterItHadTheFocus)
+{
+    // State: the chart was visited by F6 and left again.  Action: Tab round
+    // the window and back.  Expected: Edit1..Edit5, Button1, Memo1, BitBtn1,
+    // Edit1, and the same backwards; the chart is no tab stop.
+    EXPECT_EQ(chart->focusPolicy(), Qt::ClickFocus);
+    key(Qt::Key_F6);
+    key(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    const std::vector<QWidget*> order = {form->Edit2,   form->Edit3, form->Edit4,   form->Edit5,
+                                         form->Button1, form->Memo1, form->BitBtn1, form->Edit1};
+    for (QWidget* expected : order) {
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
+    }
+}
+
+TEST_F(AccessibilityTest, InTheChartTabStepsFromMinimumToMinimumWithItsNumbersInTheReadout)
+{
+    // State: the start run drawn, the focus in the chart.  Action: Tab four
+    // times, Shift+Tab twice.  Expected: minimum 1, 2, 3, round to 1, then
+    // back to 3 and 2, each highlighted with its tooltip's text in the
+    // readout and its numbers in the chart's name; the focus stays in the
+    // chart. Leaving the chart ends the highlight.
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    ASSERT_TRUE(chart->hasFocus());
+    EXPECT_EQ(Interface(chart)->text(QAccessible::Name), Text("График f(x)"));
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int highlighted;
+    };
+    const Step steps[] = {{Qt::Key_Tab, Qt::NoModifier, 1},     {Qt::Key_Tab, Qt::NoModifier, 2},
+                          {Qt::Key_Tab, Qt::NoModifier, 3},     {Qt::Key_Tab, Qt::NoModifier, 1},
+                          {Qt::Key_Backtab, Qt::ShiftModifier, 3}, {Qt::Key_Backtab, Qt::ShiftModifier, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.highlighted);
+        events.clear();
+        key(step.key, step.modifiers);
+        ASSERT_TRUE(chart->hasFocus());
+        EXPECT_EQ(chart->highlightedMinimum(), step.highlighted);
+        const QString tip = chart->minimumToolTip(step.highlighted);
+        EXPECT_TRUE(tip.startsWith(Text("Минимум %1\nx = ").arg(step.highlighted)));
+        EXPECT_EQ(chart->readoutText(), tip);
+        const QString name = Text("График f(x). ") + QString(tip).replace(QLatin1Char('\n'), Text(", "));
+        EXPECT_EQ(Interface(chart)->text(QAccessible::Name), name);
+    }
+    key(Qt::Key_Escape);
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+    EXPECT_TRUE(chart->readoutText().isEmpty());
+    EXPECT_EQ(Interface(chart)->text(QAccessible::Name), Text("График f(x)"));
+}
+
+TEST_F(AccessibilityEventsTest, EachMinimumSteppedToAnnouncesTheChartsNewName)
+{
+    // State: the start run drawn, the focus in the chart.  Action: Tab,
+    // Tab.  Expected: one name change for the chart each time, sent once
+    // the name holds the minimum's numbers.
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        events.clear();
+        key(Qt::Key_Tab);
+        const auto changed = chartEvents(QAccessible::NameChanged);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_TRUE(changed.front().name.startsWith(Text("График f(x). Минимум %1, x = ").arg(number)))
+            << changed.front().name.toStdString();
+    }
+}
+
+TEST_F(AccessibilityTest, TabInAChartWithoutMinimaSaysSoAndKeepsTheFocus)
+{
+    // State: a run without minima, the focus in the chart.  Action: Tab.
+    // Expected: the readout says there are none; the focus stays.
+    setTexts({"1", "6", "0,01"});
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(chart->hasFocus());
+    EXPECT_EQ(chart->highlightedMinimum(), 0);
+    EXPECT_EQ(chart->readoutText(), Text("Минимумов нет"));
+}
+
+TEST_F(AccessibilityTest, ArrowsPanPlusAndMinusZoomHomeShowsTheWholeGraph)
+{
+    // State: the start run drawn, the focus in the chart.  Action: the
+    // arrows, + and −, Home.  Expected: each arrow moves the view by a tenth
+    // of its size; + shrinks both ranges by the zoom factor around their
+    // middle, − widens them back; Home gives the whole graph of a double
+    // click; the focus stays in the chart throughout.
+    ASSERT_TRUE(press().empty());
+    const QCPRange wholeX = chart->xAxis->range(), wholeY = chart->yAxis->range();
+    key(Qt::Key_F6);
+    struct Row {
+        Qt::Key key;
+        double dx, dy;  // in tenths of the view
+    };
+    for (const Row& row : {Row{Qt::Key_Right, 1, 0}, Row{Qt::Key_Left, -1, 0}, Row{Qt::Key_Up, 0, 1},
+                           Row{Qt::Key_Down, 0, -1}}) {
+        const QCPRange x = chart->xAxis->range(), y = chart->yAxis->range();
+        key(row.key);
+        EXPECT_NEAR(chart->xAxis->range().lower, x.lower + row.dx * kKeyPanShare * x.size(), 1e-9 * x.size());
+        EXPECT_NEAR(chart->yAxis->range().lower, y.lower + row.dy * kKeyPanShare * y.size(), 1e-9 * y.size());
+        EXPECT_NEAR(chart->xAxis->range().size(), x.size(), 1e-9 * x.size());
+    }
+    const QCPRange x = chart->xAxis->range(), y = chart->yAxis->range();
+    key(Qt::Key_Plus);
+    EXPECT_NEAR(chart->xAxis->range().size(), x.size() / kKeyZoomFactor, 1e-9 * x.size());
+    EXPECT_NEAR(chart->yAxis->range().size(), y.size() / kKeyZoomFactor, 1e-9 * y.size());
+    EXPECT_NEAR(chart->xAxis->range().center(), x.center(), 1e-9 * x.size());
+    key(Qt::Key_Minus);
+    EXPECT_NEAR(chart->xAxis->range().size(), x.size(), 1e-9 * x.size());
+    EXPECT_NEAR(chart->yAxis->range().size(), y.size(), 1e-9 * y.size());
+    key(Qt::Key_Right);
+    key(Qt::Key_Plus);
+    key(Qt::Key_Home);
+    EXPECT_EQ(chart->xAxis->range(), wholeX);
+    EXPECT_EQ(chart->yAxis->range(), wholeY);
+    EXPECT_TRUE(chart->hasFocus());
+}
+
+TEST_F(AccessibilityTest, TheMenuKeyAndShiftF10OpenTheChartsMenu)
+{
+    // State: the start run drawn, the focus in the chart.  Action: the menu
+    // key, Escape; Shift+F10, Escape; a mark highlighted and the menu key;
+    // the accessible action that shows the menu.  Expected: the chart's menu
+    // each time, with «Копировать минимумы» enabled, opening at the
+    // highlighted mark; the chart keeps its focus and frame after Escape.
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    for (const auto& [keyToPress, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        key(keyToPress, modifiers);
+        QMenu* menu = openPopup();
+        ASSERT_EQ(menu, chart->contextMenu());
+        EXPECT_TRUE(chart->copyMinimaAction()->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_EQ(openPopup(), nullptr);
+        EXPECT_TRUE(chart->hasFocus());
+    }
+    key(Qt::Key_Tab);  // minimum 1
+    const TMinimumMark& first = chart->minima().front();
+    const QPoint mark(qRound(chart->xAxis->coordToPixel(first.x)), qRound(chart->yAxis->coordToPixel(first.y)));
+    key(Qt::Key_Menu);
+    QMenu* menu = openPopup();
+    ASSERT_EQ(menu, chart->contextMenu());
+    EXPECT_LE((menu->pos() - chart->mapToGlobal(mark)).manhattanLength(), 2);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(chart->highlightedMinimum(), 1);
+
+    QAccessibleActionInterface* actions = Interface(chart)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_EQ(openPopup(), chart->contextMenu());
+}
+
+TEST_F(AccessibilityTest, TheListsMenuOpensByKeyAndCopiesTheMinima)
+{
+    // State: the start run listed, the focus in Memo1 on its second line.
+    // Action: the menu key; then Shift+F10, and «Копировать минимумы»
+    // chosen with the keyboard.  Expected: the list's menu with Qt's own
+    // entries and «Копировать минимумы», enabled; the clipboard gets the
+    // list's lines with f(xmin), as from the chart's menu.
+    ASSERT_TRUE(press().empty());
+    form->Memo1->setFocus();
+    QTextCursor caret = form->Memo1->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    caret.movePosition(QTextCursor::Down);
+    form->Memo1->setTextCursor(caret);
+    for (const auto& [keyToPress, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        key(keyToPress, modifiers);
+        QMenu* menu = openPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), Text("ListMenu"));
+        EXPECT_TRUE(menu->actions().contains(chart->copyMinimaAction()));
+        EXPECT_TRUE(chart->copyMinimaAction()->isEnabled());
+        EXPECT_GT(menu->actions().size(), 3);  // Qt's own entries above
+        if (keyToPress == Qt::Key_Menu) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            continue;
+        }
+        QApplication::clipboard()->clear();
+        // The last entry, reached from the top by Up.
+        QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_EQ(menu->activeAction(), chart->copyMinimaAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), chart->minimaText());
+    EXPECT_TRUE(chart->minimaText().contains(Text("2-й минимум= 6,2464850\t")));
+}
+
+TEST_F(AccessibilityTest, TheListsMenuHasNoMinimaToCopyBeforeARun)
+{
+    // State: an empty list.  Action: the menu key in it.  Expected: the
+    // list's menu, «Копировать минимумы» disabled.
+    form->Memo1->setFocus();
+    key(Qt::Key_Menu);
+    QMenu* menu = openPopup();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions().contains(chart->copyMinimaAction()));
+    EXPECT_FALSE(chart->copyMinimaAction()->isEnabled());
+}
+
+// ---- Colours -----------------------------------------------------------------
+
+QPalette DarkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QPalette HighContrastPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(255, 255, 0));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+TEST_F(AccessibilityTest, ColoursStayReadableUnderEveryPalette)
+{
+    // State: the start run drawn.  Action: the application's palette set to
+    // a dark one and a high-contrast one, then back.  Expected: the
+    // formula's caption stands out from the window by 4.5:1 (the design's
+    // blue where it does); the chart's background lets its red line stand
+    // out by 3:1 and its black text by 4.5:1 (the window's own colour where
+    // it does); the focus frame stands out from the chart's background.
+    ASSERT_TRUE(press().empty());
+    const QPalette original = QApplication::palette();
+    struct Row {
+        const char* name;
+        QPalette palette;
+    };
+    for (const Row& row : {Row{"dark", DarkPalette()}, Row{"high contrast", HighContrastPalette()},
+                           Row{"the default", original}}) {
+        SCOPED_TRACE(row.name);
+        QApplication::setPalette(row.palette);
+        QCoreApplication::processEvents();
+        const QColor window = form->palette().color(QPalette::Window);
+        const QColor caption = form->Label6->palette().color(QPalette::WindowText);
+        EXPECT_GE(ContrastRatio(caption, window), kTextContrast);
+        if (ContrastRatio(Qt::blue, window) >= kTextContrast) {
+            EXPECT_EQ(caption, QColor(Qt::blue));
+        } else {
+            EXPECT_GT(caption.blue(), std::max(caption.red(), caption.green()));  // still blue
+        }
+
+        chart->replot();
+        const QColor background = chart->toPixmap().toImage().pixelColor(2, 2);
+        EXPECT_EQ(background, ChartBackground(chart->palette()));
+        EXPECT_GE(ContrastRatio(background, Qt::red), kGraphicContrast);
+        EXPECT_GE(ContrastRatio(background, Qt::black), kTextContrast);
+        if (ContrastRatio(window, Qt::red) >= kGraphicContrast && ContrastRatio(window, Qt::black) >= kTextContrast) {
+            EXPECT_EQ(background, window);
+        }
+        EXPECT_GE(ContrastRatio(FocusFrameColour(chart->palette(), background), background), kGraphicContrast);
+    }
+}
+
+TEST_F(AccessibilityTest, ReadableTurnsAColourLighterOrDarkerAsTheBackgroundNeeds)
+{
+    const struct {
+        QColor colour, background;
+        double ratio;
+    } rows[] = {
+        {Qt::blue, QColor(53, 53, 53), kTextContrast},  {Qt::blue, Qt::black, kTextContrast},
+        {Qt::yellow, Qt::white, kTextContrast},         {Qt::red, QColor(240, 240, 240), kGraphicContrast},
+        {QColor(128, 128, 128), QColor(120, 120, 120), kTextContrast},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.colour.name().toStdString() + " on " + row.background.name().toStdString());
+        const QColor readable = Readable(row.colour, row.background, row.ratio);
+        EXPECT_GE(ContrastRatio(readable, row.background), row.ratio);
+        EXPECT_NEAR(readable.hslHueF(), row.colour.hslHueF(), 0.01);
+    }
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::red, Qt::red), 1, 1e-9);
+}
+
+}  // namespace

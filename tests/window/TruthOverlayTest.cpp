@@ -1,0 +1,217 @@
+// The check of each run against the true minima of f, on the chart: the
+// summary, the marks of missed minima, the list's marks that rounding made,
+// the pole; cancelled by a new run; the list and the series untouched.
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <qcustomplot.h>
+
+#include "Form1Fixture.h"
+#include "TruthOverlay.h"
+
+namespace {
+// Waits for the check of the last run to end; generous, for a busy machine.
+bool WaitForCheck(const TForm1& form)
+{
+    return QTest::qWaitFor([&] { return !form.Truth->running(); }, 60000);
+}
+
+int HollowMarks(const TForm1& form)
+{
+    int n = 0;
+    for (const TMinimumMark& mark : form.Chart1->minima())
+        n += mark.hollow;
+    return n;
+}
+
+// The tooltip shown after the mouse rests at pos on the chart.
+QString ToolTipAt(TChart* chart, QPoint pos)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000))
+        return {};
+    QTest::mouseMove(chart, pos + QPoint(2, 1));
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000))
+        return {};
+    return QToolTip::text();
+}
+
+QPoint Pixel(TChart* chart, double x, double y)
+{
+    return QPointF(chart->xAxis->coordToPixel(x), chart->yAxis->coordToPixel(y)).toPoint();
+}
+
+class TruthOverlayTest : public Form1Test {
+protected:
+    void TearDown() override
+    {
+        onProgress = nullptr;
+        Form1Test::TearDown();
+    }
+
+    // A press, then the check's end; what the list and the series held
+    // before the check ended, to compare with after.
+    void runAndCheck(const std::vector<const char*>& texts)
+    {
+        setTexts(texts);
+        ASSERT_TRUE(press().empty());
+        linesBefore = MemoLines(*form);
+        pointsBefore = SeriesPoints(*form);
+        marksBefore = form->Chart1->minima().size();
+        ASSERT_TRUE(WaitForCheck(*form));
+        form->Chart1->replot();
+        // Expected of every check: the list, the series, the legend and the
+        // list's marks as the run left them.
+        EXPECT_EQ(MemoLines(*form), linesBefore);
+        EXPECT_EQ(SeriesPoints(*form), pointsBefore);
+        EXPECT_EQ(form->Chart1->minima().size(), marksBefore);
+        EXPECT_EQ(form->Chart1->legend->itemCount(), 1);
+    }
+
+    QStringList linesBefore;
+    std::vector<Point> pointsBefore;
+    qsizetype marksBefore = 0;
+};
+}  // namespace
+
+TEST_F(TruthOverlayTest, TheStartRunFindsAllThree)
+{
+    // State: the start texts.  Action: press.  Expected: once the check has
+    // ended, the summary says all 3 found; no mark is missed or hollow.
+    runAndCheck({});
+    EXPECT_EQ(form->Truth->summaryText(), Text("Найдены все 3 минимума f на [0,2; 12]"));
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(HollowMarks(*form), 0);
+    // The summary is an item of the chart's plot, in its top left corner.
+    ASSERT_NE(form->Truth->summary(), nullptr);
+    EXPECT_TRUE(form->Chart1->hasItem(form->Truth->summary()));
+    const QPointF corner = form->Truth->summary()->position->pixelPosition();
+    EXPECT_NEAR(corner.x(), form->Chart1->axisRect()->left(), 1);
+    EXPECT_NEAR(corner.y(), form->Chart1->axisRect()->top(), 1);
+}
+
+TEST_F(TruthOverlayTest, ACoarseStepMissesTwoMinima)
+{
+    // State: h = 3.  Action: press.  Expected: the one near 6,2 found, the two
+    // others marked hollow grey at (x*, f(x*)), each with its tooltip.
+    runAndCheck({nullptr, nullptr, "3"});
+    ASSERT_EQ(linesBefore.size(), 1);
+    EXPECT_EQ(form->Truth->summaryText(), Text("Найден 1 из 3 минимумов f; пропущены: x ≈ 0,6997050, x ≈ 10,8766963"));
+    QCPGraph* missed = form->Truth->missedMarks();
+    ASSERT_NE(missed, nullptr);
+    ASSERT_EQ(missed->dataCount(), 2);
+    EXPECT_NEAR(missed->data()->at(0)->key, 0.6997050, 1e-7);
+    EXPECT_NEAR(missed->data()->at(1)->key, 10.8766963, 1e-7);
+    EXPECT_EQ(missed->scatterStyle().brush().style(), Qt::NoBrush);
+    EXPECT_EQ(HollowMarks(*form), 0);
+    const QPoint at = Pixel(form->Chart1, missed->data()->at(0)->key, missed->data()->at(0)->value);
+    EXPECT_EQ(ToolTipAt(form->Chart1, at),
+              Text("Минимум f при x ≈ 0,6997050: не найден, шаг поиска h = 3 его пропустил"));
+}
+
+TEST_F(TruthOverlayTest, AStepBelowTheRoundingMarksTheBracketsItMade)
+{
+    // State: [6,2464857; 6,2464858], h = 0,00000000001.  Action: press.
+    // Expected: 96 lines, one finds x* = 6,2464857...; the other 95 marks
+    // drawn hollow, each tooltip saying why and naming the one minimum.
+    runAndCheck({"6,2464857", "6,2464858", "0,00000000001"});
+    ASSERT_EQ(linesBefore.size(), 96);
+    EXPECT_EQ(form->Truth->summaryText(), Text("96 строк списка — 1 минимум f и 95 скобок из-за округления"));
+    EXPECT_EQ(HollowMarks(*form), 95);
+    const TMinimumMark* hollow = nullptr;
+    for (const TMinimumMark& mark : form->Chart1->minima())
+        if (mark.hollow && hollow == nullptr)
+            hollow = &mark;
+    ASSERT_NE(hollow, nullptr);
+    // Drawn by the marks' graph without fill, not by the filled one.
+    const TMinimumMarks& marks = form->Chart1->minimumMarks();
+    EXPECT_EQ(marks.hollowDots()->scatterStyle().brush().style(), Qt::NoBrush);
+    EXPECT_NE(marks.hollowDots()->data()->findBegin(hollow->x, false), marks.hollowDots()->data()->constEnd());
+    EXPECT_EQ(marks.hollowDots()->data()->findBegin(hollow->x, false)->key, hollow->x);
+    EXPECT_EQ(marks.hollowDots()->dataCount() + marks.dots()->dataCount(), form->Chart1->minima().size());
+    // The view spans 1e-7, so the marks sit apart; the first hollow one's
+    // tooltip, as the mouse finds it.
+    const QString tip = form->Truth->toolTipAt(Pixel(form->Chart1, hollow->x, hollow->y));
+    EXPECT_TRUE(tip.contains(Text("Не минимум f, а след округления"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(Text("Ближайший минимум f: x ≈ 6,2464857"))) << tip.toStdString();
+}
+
+TEST_F(TruthOverlayTest, ABracketAroundZeroIsThePole)
+{
+    // State: [-1; 1], h = 0,1.  Action: press.  Expected: the first line is
+    // the pole, the second the minimum at 0,69970.
+    runAndCheck({"-1", "1", "0,1"});
+    ASSERT_EQ(linesBefore.size(), 2);
+    EXPECT_EQ(linesBefore[0], Text("1-й минимум= -0,0000041"));
+    EXPECT_EQ(form->Truth->summaryText(), Text("2 строки списка — 1 минимум f и полюс x = 0"));
+    EXPECT_EQ(HollowMarks(*form), 0);
+}
+
+TEST_F(TruthOverlayTest, ANewRunCancelsTheCheckUnderWay)
+{
+    // State: a run with h = 3 just shown, its check under way.  Action:
+    // press again with the start texts before the window handles anything
+    // else.  Expected: the first check's marks never appear; the second's do.
+    setTexts({nullptr, nullptr, "3"});
+    ASSERT_TRUE(press().empty());
+    EXPECT_TRUE(form->Truth->running());
+    QSignalSpy ended(form->Truth, &TTruthOverlay::finished);
+    setTexts({nullptr, nullptr, "0,001"});
+    ASSERT_TRUE(press().empty());
+    ASSERT_TRUE(WaitForCheck(*form));
+    QTest::qWait(50);  // a late delivery of the first check would come now
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(form->Truth->summaryText(), Text("Найдены все 3 минимума f на [0,2; 12]"));
+}
+
+TEST_F(TruthOverlayTest, RunsThatStopEarly)
+{
+    // A run refused before anything is cleared keeps the last check's marks.
+    runAndCheck({nullptr, nullptr, "3"});
+    setTexts({"5", "4"});
+    EXPECT_EQ(press().size(), 1u);
+    EXPECT_EQ(form->Truth->missedMarks()->dataCount(), 2);
+    // A run whose table fails empties the chart: the marks go with it, and
+    // no check starts (the scan never began).
+    setTexts({"0", "1"});
+    EXPECT_EQ(press().size(), 1u);
+    EXPECT_FALSE(form->Truth->running());
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_TRUE(form->Truth->summaryText().isEmpty());
+    // A run whose scan fails at its first centre (a - h = 0) is checked on
+    // the part walked: nothing, so nothing is missed.
+    setTexts({"0,001", "12", "0,001"});
+    EXPECT_EQ(press().size(), 1u);
+    EXPECT_TRUE(MemoLines(*form).isEmpty());
+    ASSERT_TRUE(WaitForCheck(*form));
+    EXPECT_EQ(form->Truth->summaryText(), Text("У f нет минимумов на [0,001; 0,001]"));
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+}
+
+TEST_F(TruthOverlayTest, ACancelledRunIsCheckedOnThePartWalked)
+{
+    // State: a fresh window, h = 0,0000001 (a long run with its progress
+    // dialog).  Action: Cancel clicked once the list shows its first line.
+    // Expected: the check covers [0,2; x] for the x the scan reached: the
+    // minimum found there, none missed; the list keeps its lines.
+    setTexts({nullptr, nullptr, "0,0000001"});
+    bool cancelled = false;
+    onProgress = CancelOnceReady([&] { return !MemoLines(*form).isEmpty(); }, cancelled);
+    const std::vector<Box> boxes = press();
+    onProgress = nullptr;
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QStringList lines = MemoLines(*form);
+    ASSERT_GE(lines.size(), 2);
+    ASSERT_TRUE(WaitForCheck(*form));
+    EXPECT_EQ(MemoLines(*form), lines);
+    const QString summary = form->Truth->summaryText();
+    EXPECT_TRUE(summary.startsWith(Text("Найден"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(Text("[0,2; "))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(Text("[0,2; 12]"))) << summary.toStdString();
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(HollowMarks(*form), 0);
+}

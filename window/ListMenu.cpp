@@ -1,0 +1,40 @@
+#include "ListMenu.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+TListMenu::TListMenu(QPlainTextEdit* list) : QObject(list), list_(list)
+{
+    // The mouse's menu comes to the viewport, the keyboard's to the list.
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+}
+
+bool TListMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu || (watched != list_ && watched != list_->viewport()))
+        return QObject::eventFilter(watched, event);
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() == QContextMenuEvent::Mouse) {
+        const QPoint at = watched == list_ ? list_->viewport()->mapFrom(list_, request->pos()) : request->pos();
+        open(at, list_->cursorForPosition(at).block().text(), request->globalPos());
+    } else {
+        const QPoint caret = list_->cursorRect().center();
+        open(caret, list_->textCursor().block().text(), list_->viewport()->mapToGlobal(caret));
+    }
+    return true;
+}
+
+void TListMenu::open(const QPoint& viewportPos, const QString& line, const QPoint& globalPos)
+{
+    QMenu* menu = list_->createStandardContextMenu(viewportPos);
+    menu->setObjectName(QStringLiteral("ListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const Entries& entries : entries_) {
+        menu->addSeparator();
+        entries(*menu, line);
+    }
+    menu->popup(globalPos);
+}

@@ -1,0 +1,346 @@
+#include "TruthOverlay.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <qcustomplot.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "Chart.h"
+#include "DecimalSeparator.h"
+#include "FloatEnv.h"
+
+namespace {
+// How near the mouse must come to a mark for its tooltip, in pixels.
+constexpr double kReach = 8;
+// The missed minima named in the summary; the rest are counted.
+constexpr int kMissedNamed = 3;
+const QColor kMissedColour(128, 128, 128);
+
+// The Russian word for n things: one (1, 21, ...), few (2-4, 22-24, ...) or
+// many (0, 5-20, 25-30, ...).
+QString Plural(std::int64_t n, const char* one, const char* few, const char* many)
+{
+    const std::int64_t tens = n % 100, units = n % 10;
+    if (units == 1 && tens != 11)
+        return QString::fromUtf8(one);
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return QString::fromUtf8(few);
+    return QString::fromUtf8(many);
+}
+
+// x with 7 decimals, in the user's separator; large ones in exponent form.
+QString Approximately(long double x)
+{
+    char buffer[64];
+    if (std::fabs(x) < 1e7L)
+        std::snprintf(buffer, sizeof buffer, "%.7Lf", x);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.10LE", x);
+    return QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+}
+
+// A number of the interval written short, in the user's separator.
+QString Short(long double x)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.8Lg", x);
+    return QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+}
+
+QString MissedPhrase(const TScanCheck& check)
+{
+    QString text = check.missedCount == 1 ? QStringLiteral("пропущен: ") : QStringLiteral("пропущены: ");
+    const int named = static_cast<int>(std::min<std::int64_t>(check.missedCount, kMissedNamed));
+    for (int i = 0; i < named && i < static_cast<int>(check.missed.size()); ++i)
+        text += (i ? QStringLiteral(", x ≈ ") : QStringLiteral("x ≈ ")) + Approximately(check.missed[i].x);
+    if (check.missedCount > named)
+        text += QStringLiteral(" и ещё %1").arg(check.missedCount - named);
+    return text;
+}
+
+QString GapText(TTruthGap gap)
+{
+    switch (gap) {
+    case TTruthGap::outOfTime:
+        return QStringLiteral("Проверка не завершена: она заняла бы больше %1 с").arg(TTruthOverlay::kBudgetSeconds);
+    case TTruthGap::belowCosineCut:
+        return QStringLiteral("Проверка не завершена: левее x = -2^63 программа берёт cos x за 0, там не проверено");
+    case TTruthGap::cancelled:
+        return QStringLiteral("Проверка не завершена: отменена");
+    default:
+        return QStringLiteral("Проверка не завершена: положение минимумов f не удалось доказать");
+    }
+}
+}  // namespace
+
+struct TTruthOverlay::Job {
+    std::thread thread;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+};
+
+struct TTruthOverlay::Outcome {
+    TRunToCheck run;
+    TScanCheck check;
+    bool stopped = false;
+    TTruthGap gap = TTruthGap::none;
+};
+
+TTruthOverlay::TTruthOverlay(TChart* chart) : QObject(chart), chart_(chart)
+{
+    // Above the line, below the list's marks and the readout.
+    chart_->addLayer(QStringLiteral("truth"), chart_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    layer_ = chart_->layer(QStringLiteral("truth"));
+    chart_->installEventFilter(this);
+}
+
+TTruthOverlay::~TTruthOverlay()
+{
+    // The chart's items are gone by now (this is its child); only the
+    // threads are left to stop.
+    for (const auto& job : jobs_)
+        job->cancel = true;
+    for (const auto& job : jobs_)
+        if (job->thread.joinable())
+            job->thread.join();
+}
+
+void TTruthOverlay::start(TRunToCheck run)
+{
+    clear();
+    auto job = std::make_unique<Job>();
+    Job* const raw = job.get();
+    const std::uint64_t generation = generation_;
+    running_ = true;
+    raw->thread = std::thread([this, raw, generation, run = std::move(run)]() mutable {
+        // The core's setting belongs to each thread.
+        const TCoreFloatingPoint setting;
+        auto outcome = std::make_shared<Outcome>();
+        TTruthLimits limits;
+        limits.cancel = &raw->cancel;
+        limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBudgetSeconds);
+        try {
+            outcome->check = CheckScan(run.a, run.walkedTo, run.h, run.xmins, limits);
+        } catch (const TTruthStopped& stopped) {
+            outcome->stopped = true;
+            outcome->gap = stopped.gap;
+        } catch (...) {
+            outcome->stopped = true;
+            outcome->gap = TTruthGap::unresolved;
+        }
+        outcome->run = std::move(run);
+        ReleaseTruthCaches();
+        QMetaObject::invokeMethod(
+            this, [this, generation, outcome] { deliver(generation, outcome); }, Qt::QueuedConnection);
+        raw->done = true;
+    });
+    jobs_.push_back(std::move(job));
+}
+
+void TTruthOverlay::clear()
+{
+    ++generation_;
+    running_ = false;
+    for (const auto& job : jobs_)
+        job->cancel = true;
+    reap();
+    for (std::size_t i = 0; i < remarks_.size(); ++i)
+        chart_->setMinimumHollow(static_cast<int>(i) + 1, false);
+    remarks_.clear();
+    missedTips_.clear();
+    if (missed_ != nullptr) {
+        chart_->removeGraph(missed_);
+        missed_ = nullptr;
+    }
+    if (summary_ != nullptr) {
+        chart_->removeItem(summary_);
+        summary_ = nullptr;
+    }
+    chart_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TTruthOverlay::reap()
+{
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if ((*it)->done) {
+            (*it)->thread.join();
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TTruthOverlay::deliver(std::uint64_t generation, std::shared_ptr<Outcome> outcome)
+{
+    reap();
+    if (generation != generation_)
+        return;  // cancelled by a newer run
+    running_ = false;
+    show(*outcome);
+    emit finished();
+}
+
+QString TTruthOverlay::summaryText() const { return summary_ != nullptr ? summary_->text() : QString(); }
+
+void TTruthOverlay::show(const Outcome& outcome)
+{
+    const TRunToCheck& run = outcome.run;
+    const TScanCheck& check = outcome.check;
+    QString text;
+    if (outcome.stopped) {
+        text = GapText(outcome.gap);
+    } else {
+        const QString interval = QStringLiteral("[%1; %2]").arg(Short(run.a), Short(run.walkedAll ? run.b : run.walkedTo));
+        std::int64_t rounding = 0, poles = 0;
+        std::unordered_map<std::int64_t, int> foundBy;  // true minimum -> line
+        for (std::size_t i = 0; i < check.brackets.size(); ++i) {
+            const TBracketCheck& b = check.brackets[i];
+            rounding += b.verdict == TBracketVerdict::rounding;
+            poles += b.verdict == TBracketVerdict::pole;
+            if (b.verdict == TBracketVerdict::found)
+                foundBy[b.minimumNumber] = static_cast<int>(i) + 1;
+        }
+        if (rounding == 0 && poles == 0) {
+            const std::int64_t n = check.trueCount;
+            if (check.missedCount > 0)
+                text = QStringLiteral("%1 %2 из %3 %4 f; %5")
+                           .arg(Plural(check.foundCount, "Найден", "Найдено", "Найдено"))
+                           .arg(check.foundCount)
+                           .arg(n)
+                           .arg(Plural(n, "минимума", "минимумов", "минимумов"), MissedPhrase(check));
+            else if (n == 0)
+                text = QStringLiteral("У f нет минимумов на %1").arg(interval);
+            else if (n == 1)
+                text = QStringLiteral("Найден единственный минимум f на %1").arg(interval);
+            else
+                text = QStringLiteral("Найдены все %1 %2 f на %3")
+                           .arg(n)
+                           .arg(Plural(n, "минимум", "минимума", "минимумов"), interval);
+        } else {
+            const std::int64_t lines = static_cast<std::int64_t>(check.brackets.size());
+            QStringList parts;
+            parts << QStringLiteral("%1 %2 f").arg(check.foundCount).arg(
+                Plural(check.foundCount, "минимум", "минимума", "минимумов"));
+            if (rounding > 0)
+                parts << QStringLiteral("%1 %2 из-за округления")
+                             .arg(rounding)
+                             .arg(Plural(rounding, "скобка", "скобки", "скобок"));
+            if (poles > 0)
+                parts << QStringLiteral("полюс x = 0");
+            const QString last = parts.takeLast();
+            text = QStringLiteral("%1 %2 списка — %3")
+                       .arg(lines)
+                       .arg(Plural(lines, "строка", "строки", "строк"),
+                            parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last);
+            if (check.missedCount > 0)
+                text += QStringLiteral("; ") + MissedPhrase(check);
+        }
+        if (check.gap != TTruthGap::none)
+            text = GapText(check.gap) + QStringLiteral("; ") + text;
+
+        // The missed minima: hollow grey marks.
+        if (!check.missed.empty()) {
+            missed_ = chart_->addGraph();
+            missed_->setLayer(layer_);
+            missed_->removeFromLegend();
+            missed_->setName(QStringLiteral("Пропущенные минимумы"));
+            missed_->setLineStyle(QCPGraph::lsNone);
+            missed_->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kMissedColour, 1.5), QBrush(Qt::NoBrush), 10));
+            missed_->setSelectable(QCP::stNone);
+            QVector<double> xs, ys;
+            for (const TCriticalPoint& p : check.missed) {
+                xs << static_cast<double>(p.x);
+                ys << static_cast<double>(p.value);
+                missedTips_.push_back(QStringLiteral("Минимум f при x ≈ %1: не найден, шаг поиска h = %2 его пропустил")
+                                          .arg(Approximately(p.x), Short(run.h)));
+            }
+            missed_->setData(xs, ys, true);
+        }
+        // The list's marks that are no minimum of f: a remark each.
+        remarks_.assign(check.brackets.size(), QString());
+        for (std::size_t i = 0; i < check.brackets.size(); ++i) {
+            const TBracketCheck& b = check.brackets[i];
+            const int number = static_cast<int>(i) + 1;
+            if (b.verdict == TBracketVerdict::pole) {
+                remarks_[i] = QStringLiteral("Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0, "
+                                             "слева от которого f уходит в −∞");
+            } else if (b.verdict == TBracketVerdict::rounding) {
+                chart_->setMinimumHollow(number, true);
+                QString remark = QStringLiteral("Не минимум f, а след округления: значения f на концах скобки "
+                                                "[x − h; x + h] отличаются меньше, чем их погрешность округления.");
+                if (b.minimumNumber >= 0) {
+                    const auto by = foundBy.find(b.minimumNumber);
+                    remark += QStringLiteral("\nБлижайший минимум f: x ≈ %1").arg(Approximately(b.minimumX));
+                    remark += by != foundBy.end() ? QStringLiteral(", его нашла строка %1").arg(by->second)
+                                                  : QStringLiteral(", не найден");
+                }
+                remarks_[i] = remark;
+            }
+        }
+    }
+
+    summary_ = new QCPItemText(chart_);
+    summary_->setLayer(layer_);
+    summary_->setClipToAxisRect(false);
+    summary_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    summary_->position->setCoords(0, 0);
+    summary_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summary_->setPadding(QMargins(6, 3, 6, 3));
+    summary_->setPen(QPen(kMissedColour));
+    summary_->setBrush(QColor(255, 255, 255, 230));
+    QFont font = chart_->font();
+    font.setPixelSize(12);
+    summary_->setFont(font);
+    summary_->setText(text);
+    chart_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString TTruthOverlay::toolTipAt(const QPoint& pos) const
+{
+    const auto inPlot = [&](const QPointF& at) { return chart_->axisRect()->rect().contains(at.toPoint()); };
+    double nearest = kReach;
+    QString tip;
+    if (missed_ != nullptr) {
+        int i = 0;
+        for (auto it = missed_->data()->constBegin(); it != missed_->data()->constEnd(); ++it, ++i) {
+            const QPointF at(chart_->xAxis->coordToPixel(it->key), chart_->yAxis->coordToPixel(it->value));
+            const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+            if (distance <= nearest && inPlot(at)) {
+                nearest = distance;
+                tip = missedTips_[static_cast<std::size_t>(i)];
+            }
+        }
+    }
+    for (const TMinimumMark& mark : chart_->minima()) {
+        const std::size_t index = static_cast<std::size_t>(mark.number) - 1;
+        const QPointF at(chart_->xAxis->coordToPixel(mark.x), chart_->yAxis->coordToPixel(mark.y));
+        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+        if (distance <= nearest && inPlot(at)) {
+            nearest = distance;
+            const QString own = chart_->minimumToolTipAt(pos);
+            tip = index < remarks_.size() && !remarks_[index].isEmpty() ? own + QLatin1Char('\n') + remarks_[index]
+                                                                         : own;
+        }
+    }
+    return tip;
+}
+
+bool TTruthOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chart_ && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, chart_);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What the scan found against the true minima of f, on the chart: after each
+// run a worker thread checks the reported minima (ScanCheck.h); when it ends,
+// the minima the scan missed get hollow grey marks, the list's minima that
+// rounding made have their numbered marks drawn hollow, and a one-line
+// summary stands in the plot's top left corner (an item of the chart, so that
+// saved pictures hold it). A new run cancels a check under way and takes the
+// marks away. The list, the series and the legend are not touched.
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ScanCheck.h"
+
+class QCPGraph;
+class QCPItemText;
+class QCPLayer;
+class TChart;
+
+// One run to check: its interval, how far its scan walked, its step and the
+// minima it reported, in the list's order.
+struct TRunToCheck {
+    long double a = 0, b = 0;
+    long double walkedTo = 0;
+    bool walkedAll = true;
+    long double h = 0;
+    std::vector<long double> xmins;
+};
+
+class TTruthOverlay : public QObject {
+    Q_OBJECT
+public:
+    // How long a check may take before it says it was not completed.
+    static constexpr int kBudgetSeconds = 5;
+
+    explicit TTruthOverlay(TChart* chart);
+    ~TTruthOverlay() override;
+
+    // Starts checking a run, cancelling the check under way.
+    void start(TRunToCheck run);
+    // Cancels the check under way and takes its marks and summary away.
+    void clear();
+    // Whether a check is under way.
+    bool running() const { return running_; }
+
+    // What the chart shows of the last check.
+    QString summaryText() const;
+    QCPItemText* summary() const { return summary_; }
+    QCPGraph* missedMarks() const { return missed_; }
+    // The tooltip of a truth mark, or of a list's mark with a remark, at a
+    // point of the chart; empty when there is none.
+    QString toolTipAt(const QPoint& pos) const;
+
+signals:
+    // A check has ended and its marks are shown.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Job;
+    struct Outcome;
+    void deliver(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
+    void show(const Outcome& outcome);
+    void reap();
+
+    TChart* chart_;
+    QCPLayer* layer_ = nullptr;
+    QCPGraph* missed_ = nullptr;
+    QCPItemText* summary_ = nullptr;
+    // The remark added to the tooltip of list mark `number`.
+    std::vector<QString> remarks_;  // by number - 1
+    std::vector<QString> missedTips_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::uint64_t generation_ = 0;
+    bool running_ = false;
+};
