@@ -229,11 +229,14 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
     // Their numbers beside them: few marks are in view.
     EXPECT_EQ(chart->minimumMarks().labelled(), (QVector<int>{1, 2, 3}));
     ExpectMarksOfTheList(*form);
-    // The dots are one graph, the line's series the other.
+    // The dots are one graph beside the line's series.
     QCPGraph* dots = chart->minimumMarks().dots();
-    ASSERT_EQ(chart->graphCount(), 2);
+    ASSERT_EQ(chart->graphCount(), 3);  // and the graph of hollow marks
     EXPECT_EQ(chart->graph(0), form->Series1);
     EXPECT_EQ(chart->graph(1), dots);
+    EXPECT_EQ(chart->graph(2), chart->minimumMarks().hollowDots());
+    EXPECT_EQ(chart->minimumMarks().hollowDots()->dataCount(), 0);
+    EXPECT_FALSE(chart->legend->hasItemWithPlottable(chart->minimumMarks().hollowDots()));
     EXPECT_EQ(dots->dataCount(), 3);
     EXPECT_EQ(dots->lineStyle(), QCPGraph::lsNone);
     EXPECT_NE(dots->scatterStyle().brush().color(), QColor(Qt::red));
