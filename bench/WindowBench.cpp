@@ -42,7 +42,8 @@ void Press(benchmark::State& state, const char* tableStep, const char* searchSte
     state.counters["lines"] = form.Memo1->document()->blockCount();
 }
 
-void Core(benchmark::State& state, long double tableStep, long double h = 0.001L)
+void Core(benchmark::State& state, long double tableStep, long double h = 0.001L, long double a = 0.2L,
+          long double b = 12.0L)
 {
     SetDecimalSeparator(',');
     std::vector<double> xs, ys;
@@ -52,12 +53,12 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
         ys.clear();
         lines.clear();
         TabulateFunction(
-            0.2L, 12.0L, [&] { return tableStep; },
+            a, b, [&] { return tableStep; },
             [&](double x, double y, const std::string&, TColor) {
                 xs.push_back(x);
                 ys.push_back(y);
             });
-        FindMinima(0.2L, 12.0L, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
+        FindMinima(a, b, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
         benchmark::DoNotOptimize(xs.data());
     }
     state.counters["points"] = double(xs.size());
@@ -113,26 +114,7 @@ void BM_PressManyMinima(benchmark::State& state)
     state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
 }
 
-void BM_CoreManyMinima(benchmark::State& state)
-{
-    SetDecimalSeparator(',');
-    std::vector<double> xs, ys;
-    std::vector<std::string> lines;
-    for (auto _ : state) {
-        xs.clear();
-        ys.clear();
-        lines.clear();
-        TabulateFunction(
-            -300000.0L, -1.0L, [] { return 10.0L; },
-            [&](double x, double y, const std::string&, TColor) {
-                xs.push_back(x);
-                ys.push_back(y);
-            });
-        FindMinima(-300000.0L, -1.0L, 1.0L, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
-        benchmark::DoNotOptimize(xs.data());
-    }
-    state.counters["minima"] = static_cast<double>(lines.size());
-}
+void BM_CoreManyMinima(benchmark::State& state) { Core(state, 10.0L, 1.0L, -300000.0L, -1.0L); }
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
