@@ -18,7 +18,7 @@ std::vector<long double> ScanMinima(long double a, long double b, long double h)
 {
     std::vector<long double> xmins;
     FindMinima(
-        a, b, h, 0.00001L, [](const std::string&) {}, {}, [&](long double x) { xmins.push_back(x); });
+        a, b, h, 0.00001L, [](const std::string&) {}, {}, [&](const FoundMinimum& found) { xmins.push_back(found.xmin); });
     return xmins;
 }
 

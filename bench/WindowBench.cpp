@@ -20,6 +20,7 @@
 #include "Edit.h"
 #include "FindMinima.h"
 #include "OffscreenApplication.h"
+#include "SearchTrace.h"
 #include "TabulateFunction.h"
 #include "Unit1.h"
 
@@ -166,6 +167,40 @@ BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Rep
 BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+
+// Opening the search trace of minimum 2 with eps = 0, which makes the most
+// passes of a tolerance (its table, the reference minimum in MPFR, the two
+// plots), up to the window shown and drawn once; and the parts alone.
+void BM_OpenTraceEps0(benchmark::State& state)
+{
+    SetDecimalSeparator(',');
+    TForm1 form;
+    form.Edit4->setText(QStringLiteral("0"));
+    form.Button1Click(form.Button1);
+    std::size_t passes = 0;
+    for (auto _ : state) {
+        TSearchTraceWindow* window = form.SearchTraces->open(2);
+        window->repaint();
+        QApplication::processEvents();
+        passes = window->trace().Passes();
+        state.PauseTiming();
+        delete window;
+        state.ResumeTiming();
+    }
+    state.counters["passes"] = double(passes);
+}
+BENCHMARK(BM_OpenTraceEps0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+
+void BM_TraceAndReferenceEps0(benchmark::State& state)
+{
+    const FoundMinimum bracket{6.246L, 6.245L, 6.247L, 0};
+    for (auto _ : state) {
+        const GoldenSectionTrace trace = TraceGoldenSection(bracket, 0);
+        const auto& last = trace.states.back();
+        benchmark::DoNotOptimize(FindReferenceMinimum(trace.xLeft, trace.xRight, last.lo, last.hi, trace.xmin).x);
+    }
+}
+BENCHMARK(BM_TraceAndReferenceEps0)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 }  // namespace
 

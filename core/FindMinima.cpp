@@ -61,7 +61,7 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
                 ++k;
                 const long double xmin = values.Minimum(i, xLeft, xRight, eps);
                 if (onMinimum)
-                    onMinimum(xmin);
+                    onMinimum(FoundMinimum{x, xLeft, xRight, xmin});
                 sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
             }
         }

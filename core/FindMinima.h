@@ -6,8 +6,16 @@
 
 // Takes one report line; appends it after the lines already there.
 using LineSink = std::function<void(const std::string& line)>;
-// Takes one minimum's xmin, just before its line goes to the line sink.
-using MinimumSink = std::function<void(long double xmin)>;
+// One minimum as the scan found it: its centre, the bracket from x - h to
+// x + h that the golden-section search narrowed, and the search's result.
+struct FoundMinimum {
+    long double centre;
+    long double xLeft;
+    long double xRight;
+    long double xmin;
+};
+// Takes one minimum, just before its line goes to the line sink.
+using MinimumSink = std::function<void(const FoundMinimum& minimum)>;
 
 // Computes in the core's floating-point setting, whatever the caller's.
 // Scans [a, b] with step h for centres whose value of f is below both
@@ -20,7 +28,7 @@ using MinimumSink = std::function<void(long double xmin)>;
 // When given, progress is called after every kProgressInterval centres with
 // the share of [a, b] covered; whatever it throws ends the scan in the same
 // way (no no-minima line).
-// When given, onMinimum receives each minimum's xmin as a number, just before
+// When given, onMinimum receives each minimum, its bracket and xmin, just before
 // its line goes to sink; whatever it throws ends the scan like an error.
 int FindMinima(long double a, long double b, long double h, long double eps, const LineSink& sink,
                const Progress& progress = {}, const MinimumSink& onMinimum = {});

@@ -21,6 +21,7 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
@@ -32,8 +33,6 @@ const QString kGestures = QStringLiteral(
     "Перетаскивание правой кнопкой — сдвинуть график; щелчок правой кнопкой — меню\n"
     "Двойной щелчок — весь график");
 
-// The words between a minimum's number and its xmin in a report line.
-const QString kMinimumWords = QStringLiteral("-й минимум= ");
 // While marks come in, the chart is redrawn at most this often.
 constexpr qint64 kMarksRedrawMilliseconds = 250;
 
@@ -212,21 +211,11 @@ void TChart::setMinimumHollow(int number, bool hollow)
 
 const TMinimumMark* TChart::markOfLine(QStringView line) const
 {
-    // The line as the report writes it: the number in ASCII digits, the
-    // words, and the text of xmin, which holds no blank.
-    qsizetype digits = 0;
-    while (digits < line.size() && line[digits] >= u'0' && line[digits] <= u'9')
-        ++digits;
-    if (digits == 0 || !line.mid(digits).startsWith(kMinimumWords))
+    const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
+    if (!minimum)
         return nullptr;
-    const QStringView xText = line.mid(digits + kMinimumWords.size());
-    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    if (xText.isEmpty() || std::any_of(xText.begin(), xText.end(), blank))
-        return nullptr;
-    bool ok = false;
-    const int number = line.left(digits).toInt(&ok);
-    const TMinimumMark* mark = ok ? marks_->find(number) : nullptr;
-    return mark != nullptr && mark->xText == xText ? mark : nullptr;
+    const TMinimumMark* mark = marks_->find(minimum->number);
+    return mark != nullptr && mark->xText == minimum->xText ? mark : nullptr;
 }
 
 // ---- The list ------------------------------------------------------------------
@@ -376,6 +365,10 @@ void TChart::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        pressedMinimum_ = minimumAt(event->pos());
+        pressPos_ = event->pos();
+    }
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -411,7 +404,15 @@ void TChart::mouseReleaseEvent(QMouseEvent* event)
             openMenu(event->pos());
         return;
     }
+    // A click on a mark, not a drag that began on it, asks for its trace.
+    const int clicked = event->button() == Qt::LeftButton &&
+                                (event->pos() - pressPos_).manhattanLength() < QApplication::startDragDistance()
+                            ? pressedMinimum_
+                            : 0;
+    pressedMinimum_ = 0;
     QCustomPlot::mouseReleaseEvent(event);
+    if (clicked != 0 && clicked == minimumAt(event->pos()))
+        emit traceRequested(clicked);
 }
 
 void TChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -430,6 +431,12 @@ void TChart::createMenu()
 {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ChartMenu"));
+    // Shown only on a mark, at the top.
+    traceAction_ = new QAction(menu_);
+    traceAction_->setObjectName(QStringLiteral("TraceAction"));
+    connect(traceAction_, &QAction::triggered, this, [this] { emit traceRequested(menuMinimum_); });
+    traceSeparator_ = new QAction(menu_);
+    traceSeparator_->setSeparator(true);
     connect(menu_->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
             Bind([this] { saveImageAs(); }));
     connect(menu_->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
@@ -448,6 +455,16 @@ void TChart::openMenu(const QPoint& pos)
     // Counted, not built, however long the list.
     const QTextDocument* document = list_ ? list_->document() : nullptr;
     copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
+    // On a mark, the menu begins with the trace of its minimum.
+    menuMinimum_ = minimumAt(pos);
+    traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
+    menu_->removeAction(traceAction_);
+    menu_->removeAction(traceSeparator_);
+    if (menuMinimum_ != 0) {
+        QAction* first = menu_->actions().value(0);
+        menu_->insertAction(first, traceAction_);
+        menu_->insertAction(first, traceSeparator_);
+    }
     menu_->popup(mapToGlobal(pos));
 }
 

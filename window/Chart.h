@@ -84,6 +84,11 @@ public:
     // redraws when the window next handles its events.
     void showAll();
 
+signals:
+    // A click on a mark, or its entry in the chart's menu: the search trace
+    // of that minimum is asked for.
+    void traceRequested(int number);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +125,13 @@ private:
 
     QMenu* menu_ = nullptr;
     QAction* copyMinimaAction_ = nullptr;
+    QAction* traceAction_ = nullptr;
+    QAction* traceSeparator_ = nullptr;
+    int menuMinimum_ = 0;
+    // The mark under a left press, which a release on it without a drag
+    // turns into a click.
+    int pressedMinimum_ = 0;
+    QPoint pressPos_;
     QString saveFolder_;
 
     bool panning_ = false;

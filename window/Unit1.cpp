@@ -40,6 +40,7 @@
 #include "ReportNumber.h"
 #include "RunProgress.h"
 #include "ScreenFit.h"
+#include "SearchTrace.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
@@ -272,6 +273,8 @@ void TForm1::createUi()
     BitBtn1->setFont(FormFont(32));
     BitBtn1->setGeometry(288, 504, 225, 49);
 
+    SearchTraces = new TSearchTraces(this);
+
     Scroller->setWidget(Contents);
     fitCaptions();
 
@@ -325,12 +328,16 @@ void TForm1::createConnections()
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
     Chart1->linkList(Memo1);
+    SearchTraces->linkList(Memo1);
+    connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
 
     // Without a mouse and with a screen reader.
     NameControls(*this);
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
     listMenu_ = new TListMenu(Memo1);
+    // The line's own entry first; the list's copy stays the last entry.
+    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
         QAction* copyMinima = Chart1->copyMinimaAction();
         copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
@@ -531,6 +538,9 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
 
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
 {
+    // The traces belong to the list's minima: a new list, new traces.
+    SearchTraces->startRun(
+        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
     Memo1->clear();
     // The lines go to the list in batches, one insertion each: before every
     // report of progress, where the window may draw them, and at the end,
@@ -581,15 +591,16 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             walkedShare = share;
             report(share);
         },
-        [&, number = 0](long double xmin) mutable {
+        [&, number = 0](const FoundMinimum& found) mutable {
             // Where minima come thick, the window's work for them alone could
             // keep it from its events between two reports of the walk: it
             // reports too, before the mark, so that a cancel leaves no mark
             // without its line.
             if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
-                report(CoveredShare(fields.a, fields.b, xmin));
-            Chart1->addMinimum(++number, xmin);
-            check.xmins.push_back(xmin);
+                report(CoveredShare(fields.a, fields.b, found.xmin));
+            Chart1->addMinimum(++number, found.xmin);
+            SearchTraces->addMinimum(number, found);
+            check.xmins.push_back(found.xmin);
         });
     check.walkedTo = fields.b;
     check.walkedAll = true;

@@ -19,6 +19,7 @@ class TBitBtn;
 class TButton;
 class TChart;
 class TEdit;
+class TSearchTraces;
 class TTruthOverlay;
 class TListMenu;
 
@@ -45,6 +46,8 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The search traces of the listed minima.
+    TSearchTraces* SearchTraces = nullptr;
     // The check of each run's minima against f's true ones, on the chart.
     TTruthOverlay* Truth = nullptr;
 

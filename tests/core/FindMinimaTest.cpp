@@ -378,8 +378,8 @@ TEST_F(MinimumScan, EachMinimumsNumberComesJustBeforeItsLine)
         std::vector<std::size_t> linesAtMinimum;
         const int count = FindMinima(
             c.a, c.b, c.h, 0.00001L, [&](const std::string& line) { lines.push_back(line); }, {},
-            [&](long double xmin) {
-                xmins.push_back(xmin);
+            [&](const FoundMinimum& found) {
+                xmins.push_back(found.xmin);
                 linesAtMinimum.push_back(lines.size());
             });
         ASSERT_EQ(xmins.size(), c.minima);
@@ -397,7 +397,7 @@ TEST_F(MinimumScan, EachMinimumsNumberComesJustBeforeItsLine)
     int received = 0;
     EXPECT_THROW(FindMinima(
                      0.2L, 12, 0.001L, 0.00001L, [&](const std::string& line) { beforeStop.push_back(line); }, {},
-                     [&](long double) {
+                     [&](const FoundMinimum&) {
                          if (++received == 2)
                              throw EAbort();
                      }),

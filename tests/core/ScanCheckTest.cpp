@@ -21,7 +21,7 @@ Scanned Scan(long double a, long double b, long double h, long double eps)
     Scanned s;
     FindMinima(
         a, b, h, eps, [&](const std::string& line) { s.lines.push_back(line); }, {},
-        [&](long double xmin) { s.xmins.push_back(xmin); });
+        [&](const FoundMinimum& found) { s.xmins.push_back(found.xmin); });
     return s;
 }
 

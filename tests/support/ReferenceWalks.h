@@ -32,9 +32,11 @@ inline int ReferenceScan(long double a, long double b, long double h, long doubl
         if (fx < f(Checked(x - h)) && fx < f(Checked(x + h))) {
             ++k;
             long double xmin;
-            GoldenSection(f, Checked(x - h), Checked(x + h), eps, xmin);
+            const long double xLeft = Checked(x - h);
+            const long double xRight = Checked(x + h);
+            GoldenSection(f, xLeft, xRight, eps, xmin);
             if (onMinimum)
-                onMinimum(xmin);
+                onMinimum(FoundMinimum{x, xLeft, xRight, xmin});
             sink(std::to_string(k) + "-й минимум= " + FormatReportNumber(xmin, DecimalSeparator()));
         }
         const long double next = Checked(x + h);

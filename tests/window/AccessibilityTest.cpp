@@ -58,8 +58,8 @@ QString ExpectedMinima(const char* a, const char* b, const char* h, const char* 
     FindMinima(
         StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator), StrToFloat(eps, separator),
         [](const std::string&) {}, {},
-        [&](long double xmin) {
-            marks << Text("%1) x = %2, f = %3").arg(++number).arg(Report(xmin), Report(f(xmin)));
+        [&](const FoundMinimum& found) {
+            marks << Text("%1) x = %2, f = %3").arg(++number).arg(Report(found.xmin), Report(f(found.xmin)));
         });
     return marks.join(Text("; "));
 }

@@ -85,7 +85,7 @@ std::vector<Minimum> ScanMinima(const char* a, const char* b, const char* h, con
     try {
         FindMinima(
             StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator), StrToFloat(eps, separator),
-            [](const std::string&) {}, {}, [&](long double xmin) { minima.push_back({xmin, f(xmin)}); });
+            [](const std::string&) {}, {}, [&](const FoundMinimum& found) { minima.push_back({found.xmin, f(found.xmin)}); });
     } catch (const Exception&) {
     }
     return minima;

@@ -1,0 +1,160 @@
+// The trace of one minimum's search: the scan's brackets searched again with
+// an observer give the scan's xmin bit for bit, pass by pass; and the
+// reference minimum that it is judged against.
+
+#include "ExtendedTesting.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "GoldenSectionTrace.h"
+#include "Objective.h"
+#include "ReferenceMinimum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// x* by plain bisection of e^x (x - 3) + 30 x^4 sin x, which is f' times x^4,
+// at 320 bits, to `digits` significant digits.
+std::string BisectedMinimum(const char* lo, const char* hi, int digits);
+
+namespace {
+// x* of the bracket [6.245, 6.247], rounded to 80 bits.
+const long double kStar = 6.24648573402406837834L;
+
+std::vector<FoundMinimum> Minima(long double a, long double b, long double h, long double eps)
+{
+    std::vector<FoundMinimum> found;
+    FindMinima(a, b, h, eps, [](const std::string&) {}, {},
+               [&](const FoundMinimum& minimum) { found.push_back(minimum); });
+    return found;
+}
+
+TEST(GoldenSectionTrace, GivesTheScansXminPassByPass)
+{
+    const struct {
+        const char* name;
+        long double a, b, h, eps;
+        std::size_t minima;
+    } cases[] = {
+        {"start texts", 0.2L, 12, 0.001L, 0.00001L, 3},
+        {"eps 0", 0.2L, 12, 0.001L, 0, 3},
+        {"eps 0.01", 0.2L, 12, 0.001L, 0.01L, 3},
+        {"wide brackets", 0.2L, 12, 0.05L, 0.00001L, 3},
+        {"negative", -7, -5, 0.01L, 0.00001L, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<FoundMinimum> found = Minima(c.a, c.b, c.h, c.eps);
+        ASSERT_EQ(found.size(), c.minima);
+        for (const FoundMinimum& minimum : found) {
+            const GoldenSectionTrace trace = TraceGoldenSection(minimum, c.eps);
+            EXPECT_TRUE(SameExtended(trace.xmin, minimum.xmin));
+            // The bracket as the scan judged it.
+            EXPECT_TRUE(SameExtended(trace.xLeft, minimum.xLeft));
+            EXPECT_TRUE(SameExtended(trace.xRight, minimum.xRight));
+            EXPECT_LT(trace.fCentre, trace.fLeft);
+            EXPECT_LT(trace.fCentre, trace.fRight);
+            ASSERT_GE(trace.states.size(), 2u);
+            EXPECT_EQ(trace.states.front().lo, minimum.xLeft);
+            EXPECT_EQ(trace.states.front().hi, minimum.xRight);
+            // Every pass keeps the part that the values before it chose, and
+            // the search ends at the first width below eps.
+            for (std::size_t n = 1; n <= trace.Passes(); ++n) {
+                const auto& before = trace.states[n - 1];
+                const auto& after = trace.states[n];
+                if (trace.KeptUpper(n)) {
+                    EXPECT_TRUE(after.lo == before.x1 && after.hi == before.hi);
+                } else {
+                    EXPECT_TRUE(after.lo == before.lo && after.hi == before.x2);
+                }
+                if (c.eps > 0) {
+                    EXPECT_EQ(trace.Width(n) >= c.eps, n < trace.Passes());
+                }
+            }
+            if (c.eps == 0.00001L && c.h == 0.001L) {
+                EXPECT_EQ(trace.Passes(), 12u);
+            }
+        }
+    }
+}
+
+TEST(ReferenceMinimum, AgreesWithAnIndependentComputationTo30Digits)
+{
+    const ReferenceMinimum at = FindReferenceMinimum(6.245L, 6.247L, 6.245L, 6.247L, 6.246484558L);
+    ASSERT_EQ(at.kind, ReferenceKind::Inside);
+    const std::string independent = BisectedMinimum("6.245", "6.247", 30);
+    EXPECT_EQ(at.xDigits, independent);
+    EXPECT_EQ(at.xDigits.substr(0, 22), "6.24648573402406837834");
+    // Rounded to the nearest 80-bit value, and f there.
+    EXPECT_TRUE(SameExtended(at.x, std::strtold(independent.c_str(), nullptr)));
+    EXPECT_NEAR(static_cast<double>(at.fx), static_cast<double>(f(at.x)), 1e-15);
+    // The start texts' xmin lies 1.2e-6 from it: f there exceeds f(x*) by
+    // about f''/2 times its square.
+    EXPECT_NEAR(static_cast<double>(6.246484558L - at.x), -1.176e-6, 0.001e-6);
+    EXPECT_GT(at.excess, 0);
+    EXPECT_NEAR(static_cast<double>(at.excess), 2.05e-11, 0.1e-11);
+}
+
+TEST(ReferenceMinimum, KindsOfBracket)
+{
+    // x* = 6.246485734...: in the bracket and the last one; in the bracket
+    // but not the last one; a bracket beside it, in which f only falls.
+    EXPECT_EQ(FindReferenceMinimum(6.247L, 6.245L, 6.2464857L, 6.2464858L, 6.24648575L).kind, ReferenceKind::Inside);
+    const ReferenceMinimum outside = FindReferenceMinimum(6.245L, 6.247L, 6.2464858L, 6.2464859L, 6.24648585L);
+    EXPECT_EQ(outside.kind, ReferenceKind::OutsideLastBracket);
+    EXPECT_EQ(outside.x, kStar);
+    EXPECT_EQ(FindReferenceMinimum(6.2464856L, 6.2464857L, 6.2464856L, 6.2464857L, 6.24648565L).kind,
+              ReferenceKind::NoMinimum);
+    // A maximum is no minimum; nor is the pole at 0, where f jumps from -inf
+    // to +inf and f' is negative on both sides.
+    EXPECT_EQ(FindReferenceMinimum(3.0L, 3.3L, 3.0L, 3.3L, 3.1L).kind, ReferenceKind::NoMinimum);
+    EXPECT_EQ(FindReferenceMinimum(-0.5L, 0.5L, -0.5L, 0.5L, 0).kind, ReferenceKind::NoMinimum);
+    // Near -2 pi, where sin x = 0 and the first term of f' is small.
+    const ReferenceMinimum negative = FindReferenceMinimum(-6.3L, -6.2L, -6.3L, -6.2L, -6.28L);
+    ASSERT_EQ(negative.kind, ReferenceKind::Inside);
+    EXPECT_NEAR(static_cast<double>(negative.x), -6.2831840, 1e-6);
+    // A wide bracket holding the two minima of the start texts beyond 0.7:
+    // the one in the last bracket, else the one nearest xmin.
+    EXPECT_NEAR(static_cast<double>(FindReferenceMinimum(5, 11.5L, 10.8L, 10.9L, 10.85L).x), 10.87669, 1e-5);
+    EXPECT_NEAR(static_cast<double>(FindReferenceMinimum(5, 11.5L, 7, 7.1L, 7.05L).x), 6.2464857, 1e-6);
+}
+
+TEST(ReferenceMinimum, TheStartTextsMinimaLieWithinHalfOfEps)
+{
+    for (const FoundMinimum& minimum : Minima(0.2L, 12, 0.001L, 0.00001L)) {
+        const GoldenSectionTrace trace = TraceGoldenSection(minimum, 0.00001L);
+        const auto& last = trace.states.back();
+        const ReferenceMinimum star = FindReferenceMinimum(trace.xLeft, trace.xRight, last.lo, last.hi, trace.xmin);
+        SCOPED_TRACE(Hex(trace.xmin));
+        ASSERT_EQ(star.kind, ReferenceKind::Inside);
+        EXPECT_LE(std::fabs(trace.xmin - star.x), 0.00001L / 2);
+    }
+}
+
+TEST(ReferenceMinimum, BracketsMadeByRoundingHoldNoMinimumButOne)
+{
+    // With h = 1e-11 at x*, the values of f differ by less than their
+    // rounding: about a hundred centres look like brackets, and only the one
+    // whose bracket holds x* = 6.246485734... has a minimum of f inside.
+    const std::vector<FoundMinimum> found = Minima(6.2464857L, 6.2464858L, 0.00000000001L, 0.00001L);
+    EXPECT_GT(found.size(), 30u);
+    EXPECT_LT(found.size(), 300u);
+    int holding = 0;
+    for (const FoundMinimum& minimum : found) {
+        const GoldenSectionTrace trace = TraceGoldenSection(minimum, 0.00001L);
+        const auto& last = trace.states.back();
+        const ReferenceMinimum star =
+            FindReferenceMinimum(minimum.xLeft, minimum.xRight, last.lo, last.hi, minimum.xmin);
+        if (star.kind != ReferenceKind::NoMinimum) {
+            ++holding;
+            EXPECT_EQ(star.x, kStar);
+            EXPECT_LE(minimum.xLeft, star.x);
+            EXPECT_GE(minimum.xRight, star.x);
+        }
+    }
+    EXPECT_EQ(holding, 1);
+}
+}  // namespace

@@ -1,0 +1,440 @@
+// The search trace of a minimum, «Ход поиска: минимум n»: opened from the
+// chart's mark, the chart's menu, the list's menu and Ctrl+Enter; its table
+// is the golden-section search the scan made; how close xmin is; copy, CSV
+// and the PDF protocol; a new run closes the traces.
+
+#include "Form1Fixture.h"
+
+#include <cmath>
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QContextMenuEvent>
+
+#include "ExtendedTesting.h"
+#include "FindMinima.h"
+#include "PassTableModel.h"
+#include "SearchTrace.h"
+#include "ShortestDecimal.h"
+
+namespace {
+
+// The minima that the scan itself gives for these texts.
+std::vector<FoundMinimum> ScanMinima(const char* a, const char* b, const char* h, const char* eps)
+{
+    std::vector<FoundMinimum> found;
+    const char separator = DecimalSeparator();
+    FindMinima(StrToFloat(a, separator), StrToFloat(b, separator), StrToFloat(h, separator),
+               StrToFloat(eps, separator), [](const std::string&) {}, {},
+               [&](const FoundMinimum& minimum) { found.push_back(minimum); });
+    return found;
+}
+
+class SearchTraceTest : public Form1Test {
+protected:
+    void TearDown() override
+    {
+        onFileDialog = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        Form1Test::TearDown();
+    }
+
+    // A press with the texts; no box.
+    void run(const std::vector<const char*>& texts)
+    {
+        setTexts(texts);
+        ASSERT_TRUE(press().empty());
+        form->Chart1->replot();
+    }
+
+    TSearchTraceWindow* shown(int number) const
+    {
+        TSearchTraceWindow* window = form->SearchTraces->window(number);
+        return window != nullptr && window->isVisible() ? window : nullptr;
+    }
+
+    QPoint markPixel(int number) const
+    {
+        for (const TMinimumMark& mark : form->Chart1->minima())
+            if (mark.number == number)
+                return QPoint(qRound(form->Chart1->xAxis->coordToPixel(mark.x)),
+                              qRound(form->Chart1->yAxis->coordToPixel(mark.y)));
+        return {};
+    }
+
+    // A point on the list's line `line` (from 0), in its viewport.
+    QPoint onLine(int line) const
+    {
+        QTextCursor at(form->Memo1->document()->findBlockByNumber(line));
+        at.movePosition(QTextCursor::EndOfBlock);
+        return form->Memo1->cursorRect(at).center();
+    }
+
+    // The list's context menu as the window system asks for it: by a right
+    // click on a line, or by the menu key at the caret.
+    QMenu* listMenu(const QPoint& at, bool byKey = false)
+    {
+        QWidget* target = byKey ? static_cast<QWidget*>(form->Memo1) : form->Memo1->viewport();
+        QContextMenuEvent event(byKey ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, at,
+                                target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Closes a trace by Escape, as the user does.
+    void closeByEscape(TSearchTraceWindow* window)
+    {
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    }
+
+    // Saves through the button's file dialog, typing the name.
+    void saveThrough(TSearchTraceWindow* window, const char* buttonName, const QString& fileName, QString* proposed)
+    {
+        bool seen = false;
+        onFileDialog = [&](QFileDialog* dialog) {
+            seen = true;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (name == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
+                ADD_FAILURE() << "not Qt's own file dialog";
+                dialog->reject();
+                return;
+            }
+            *proposed = name->text();
+            dialog->setDirectory(QFileInfo(fileName).absolutePath());
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QFileInfo(fileName).fileName());
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        };
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 20000));
+    }
+};
+
+// Minimum 2 of the start texts: its bracket, 12 passes, the scan's xmin.
+void ExpectStartMinimum2(const TSearchTraceWindow& window)
+{
+    const std::vector<FoundMinimum> scanned = ScanMinima("0,2", "12", "0,001", "0,00001");
+    ASSERT_EQ(scanned.size(), 3u);
+    EXPECT_EQ(window.windowTitle(), Text("Ход поиска: минимум 2"));
+    const GoldenSectionTrace& trace = window.trace();
+    EXPECT_TRUE(SameExtended(trace.xLeft, scanned[1].xLeft));
+    EXPECT_TRUE(SameExtended(trace.xRight, scanned[1].xRight));
+    EXPECT_EQ(trace.Passes(), 12u);
+    EXPECT_TRUE(SameExtended(trace.xmin, scanned[1].xmin));
+    // The table: the start, 12 passes, the result.
+    const TPassTableModel& model = *window.model();
+    ASSERT_EQ(model.rowCount(), 14);
+    EXPECT_EQ(model.rowTexts(0).value(0), QStringLiteral("0"));
+    EXPECT_EQ(model.rowTexts(12).value(0), QStringLiteral("12"));
+    EXPECT_EQ(model.rowTexts(12).value(TPassTableModel::WidthAtLeastEps), Text("нет"));
+    EXPECT_EQ(model.rowTexts(11).value(TPassTableModel::WidthAtLeastEps), Text("да"));
+    EXPECT_EQ(model.rowTexts(13),
+              (QStringList{QStringLiteral("xmin"), QString::fromStdString(ShortestDecimal(scanned[1].xmin, ','))}));
+    // Numbers read back to the same 80-bit values, with the comma: x − h
+    // is the running sum of the centres less 0,001, not 6,245.
+    EXPECT_EQ(model.rowTexts(0).value(TPassTableModel::Lo), Text("6,2450000000000001174"));
+    EXPECT_EQ(model.rowTexts(0).value(TPassTableModel::Lo), QString::fromStdString(ShortestDecimal(scanned[1].xLeft, ',')));
+    EXPECT_EQ(model.rowTexts(0).value(TPassTableModel::Hi), QString::fromStdString(ShortestDecimal(scanned[1].xRight, ',')));
+}
+
+TEST_F(SearchTraceTest, OpensFromTheMarkTheChartsMenuTheListsMenuAndTheKey)
+{
+    // State: the start run done.  Action: a click on mark 2.  Expected: the
+    // trace of minimum 2, non-modal, the scan's search on its bracket.
+    run({});
+    const QCPRange view = form->Chart1->xAxis->range();
+    QTest::mouseClick(form->Chart1, Qt::LeftButton, Qt::NoModifier, markPixel(2));
+    TSearchTraceWindow* window = shown(2);
+    EXPECT_EQ(form->Chart1->xAxis->range(), view);  // a click zooms nowhere
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isModal());
+    ExpectStartMinimum2(*window);
+    EXPECT_EQ(form->SearchTraces->openCount(), 1);
+    closeByEscape(window);
+
+    // Action: a right click on mark 2, the menu's first entry.  Expected:
+    // the entry names minimum 2; the same window again.
+    QTest::mousePress(form->Chart1, Qt::RightButton, Qt::NoModifier, markPixel(2));
+    QTest::mouseRelease(form->Chart1, Qt::RightButton, Qt::NoModifier, markPixel(2));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* first = menu->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), Text("Ход поиска минимума 2…"));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(first).center());
+    ASSERT_EQ(shown(2), window);
+    closeByEscape(window);
+    // Away from the marks the menu has no such entry.
+    QTest::mousePress(form->Chart1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(form->Chart1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        EXPECT_FALSE(action->text().startsWith(Text("Ход поиска")));
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    // Action: a right click on line 2 of the list, the entry of its menu.
+    QTest::mouseClick(form->Memo1->viewport(), Qt::RightButton, Qt::NoModifier, onLine(1));
+    menu = listMenu(onLine(1));
+    ASSERT_NE(menu, nullptr);
+    auto* entry = menu->findChild<QAction*>(QStringLiteral("TraceAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), Text("Ход поиска минимума 2…"));
+    EXPECT_GT(menu->actions().size(), 5);  // the list's own entries stay
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    ASSERT_EQ(shown(2), window);
+    closeByEscape(window);
+    // The menu key with the caret on line 3: minimum 3.
+    QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, onLine(2));
+    menu = listMenu(QPoint(), true);
+    ASSERT_NE(menu, nullptr);
+    entry = menu->findChild<QAction*>(QStringLiteral("TraceAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), Text("Ход поиска минимума 3…"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    // Action: Ctrl+Enter with the caret on line 2.
+    QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, onLine(1));
+    ASSERT_TRUE(form->Memo1->hasFocus());
+    const QString before = form->Memo1->toPlainText();
+    QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(shown(2), window);
+    EXPECT_EQ(form->Memo1->toPlainText(), before);
+    // Opened again while open: raised, still one.
+    EXPECT_EQ(form->SearchTraces->open(2), window);
+    EXPECT_EQ(form->SearchTraces->openCount(), 1);
+    closeByEscape(window);
+}
+
+TEST_F(SearchTraceTest, ALineThatNoLongerNamesAMinimumOffersNoTrace)
+{
+    // State: the start run done; line 2 edited.  Action: its menu, then
+    // Ctrl+Enter on it.  Expected: no trace entry, no trace.
+    run({});
+    QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, onLine(1));
+    QTest::keyClick(form->Memo1, Qt::Key_End);
+    QTest::keyClicks(form->Memo1, QStringLiteral("5"));
+    QTest::mouseClick(form->Memo1->viewport(), Qt::RightButton, Qt::NoModifier, onLine(1));
+    auto* menu = listMenu(onLine(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("TraceAction")), nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(form->Memo1, Qt::Key_End);
+    QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form->SearchTraces->openCount(), 0);
+}
+
+TEST_F(SearchTraceTest, TheStartMinimaLieWithinHalfOfEpsOfTheTrueMinimum)
+{
+    // State: the start run.  Action: open each trace.  Expected: x* inside
+    // the last bracket, |xmin − x*| <= eps/2, said in words.
+    run({});
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        TSearchTraceWindow* window = form->SearchTraces->open(number);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->trace().Passes(), 12u);
+        ASSERT_EQ(window->reference().kind, ReferenceKind::Inside);
+        EXPECT_LE(std::fabs(window->trace().xmin - window->reference().x), 0.00001L / 2);
+        EXPECT_TRUE(window->accuracyText().contains(Text("не больше eps/2"))) << window->accuracyText().toStdString();
+        EXPECT_GT(window->reference().excess, 0);
+    }
+    EXPECT_EQ(form->SearchTraces->openCount(), 3);
+}
+
+TEST_F(SearchTraceTest, ARunWithEpsZero)
+{
+    // State: a run with eps = 0.  Action: open the trace of minimum 2.
+    // Expected: the scan's xmin bit for bit after its passes; the table has
+    // a row per pass and the result; x* near: f is flat to its rounding
+    // within about 1,4e-9 of x* (30/2 · d² below 2^-64 · 28), where the
+    // passes can only follow the noise.
+    run({nullptr, nullptr, nullptr, "0"});
+    const std::vector<FoundMinimum> scanned = ScanMinima("0,2", "12", "0,001", "0");
+    ASSERT_EQ(scanned.size(), 3u);
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(SameExtended(window->trace().xmin, scanned[1].xmin));
+    EXPECT_GT(window->trace().Passes(), 80u);
+    EXPECT_EQ(window->model()->rowCount(), static_cast<int>(window->trace().Passes()) + 2);
+    ASSERT_NE(window->reference().kind, ReferenceKind::NoMinimum);
+    EXPECT_LT(std::fabs(window->trace().xmin - window->reference().x), 2e-9L);
+}
+
+TEST_F(SearchTraceTest, BracketsMadeByRoundingSayIt)
+{
+    // State: a run at x* with a tiny step, where f's values differ by less
+    // than their rounding.  Action: open every trace.  Expected: about a
+    // hundred; all but one say that f has no minimum inside; the one whose
+    // bracket holds x* = 6,246485734… gives it, in its last bracket or
+    // said to lie outside it.
+    run({"6,2464857", "6,2464858", "0,00000000001", "0,00001", "0,00000001"});
+    const int minima = form->Chart1->minima().size();
+    EXPECT_GT(minima, 30);
+    EXPECT_LT(minima, 300);
+    int holding = 0;
+    for (int number = 1; number <= minima; ++number) {
+        TSearchTraceWindow* window = form->SearchTraces->open(number);
+        ASSERT_NE(window, nullptr);
+        const QString words = window->accuracyText();
+        switch (window->reference().kind) {
+        case ReferenceKind::NoMinimum:
+            EXPECT_TRUE(words.contains(Text("нет локального минимума"))) << words.toStdString();
+            break;
+        case ReferenceKind::OutsideLastBracket:
+            EXPECT_TRUE(words.contains(Text("вне последней скобки"))) << words.toStdString();
+            [[fallthrough]];
+        case ReferenceKind::Inside:
+            ++holding;
+            EXPECT_TRUE(words.contains(Text("x* = 6,246485734"))) << words.toStdString();
+            break;
+        }
+        window->close();
+    }
+    EXPECT_EQ(holding, 1);
+}
+
+TEST_F(SearchTraceTest, CopyAndCsvGiveTheTablesRows)
+{
+    // State: the trace of minimum 2 open.  Action: «Копировать таблицу»;
+    // «Сохранить CSV…» through the file dialog.  Expected: the header and
+    // the rows as the table shows them, tab-separated; the same in the CSV,
+    // separated by ';' beside the decimal comma.
+    run({});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    const TPassTableModel& model = *window->model();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CopyTable")), Qt::LeftButton);
+    const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), model.rowCount() + 1);
+    EXPECT_EQ(copied[0].split(QLatin1Char('\t')), model.headerTexts());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_EQ(copied[row + 1].split(QLatin1Char('\t')), model.rowTexts(row));
+        for (int column = 0; column < model.rowTexts(row).size(); ++column) {
+            EXPECT_EQ(model.rowTexts(row)[column], model.index(row, column).data().toString());
+        }
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString proposed;
+    saveThrough(window, "SaveCsv", folder.filePath(QStringLiteral("passes.csv")), &proposed);
+    EXPECT_EQ(proposed, Text("Ход поиска минимума 2.csv"));
+    QFile file(folder.filePath(QStringLiteral("passes.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), model.rowCount() + 1);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList fields = lines[row + 1].split(QLatin1Char(';'));
+        // The kept part "[x1; hi]" holds the separator: quoted, split apart.
+        if (row > 0 && row < model.xminRow()) {
+            ASSERT_GE(fields.size(), TPassTableModel::Kept + 2);
+            fields[TPassTableModel::Kept] += QLatin1Char(';') + fields.takeAt(TPassTableModel::Kept + 1);
+            fields[TPassTableModel::Kept].remove(QLatin1Char('"'));
+        }
+        EXPECT_EQ(fields, model.rowTexts(row));
+    }
+}
+
+TEST_F(SearchTraceTest, TheProtocolIsWrittenAsPdf)
+{
+    // State: traces of the start run and of eps = 0.  Action: «Сохранить
+    // протокол…».  Expected: a PDF; the long table takes more pages.
+    run({});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString proposed;
+    saveThrough(window, "SaveProtocol", folder.filePath(QStringLiteral("protocol.pdf")), &proposed);
+    EXPECT_EQ(proposed, Text("Ход поиска минимума 2.pdf"));
+    const auto pages = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = file.readAll();
+        if (!bytes.startsWith("%PDF-"))
+            return -1;
+        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+    };
+    EXPECT_GE(pages(folder.filePath(QStringLiteral("protocol.pdf"))), 1);
+
+    run({nullptr, nullptr, nullptr, "0"});
+    window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->saveProtocol(folder.filePath(QStringLiteral("long.pdf"))));
+    EXPECT_GE(pages(folder.filePath(QStringLiteral("long.pdf"))), 2);
+    EXPECT_FALSE(window->saveProtocol(folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
+}
+
+TEST_F(SearchTraceTest, ANewRunClosesTheTraces)
+{
+    // State: traces 1 and 3 open.  Action: a new run.  Expected: both gone.
+    run({});
+    QPointer<TSearchTraceWindow> one = form->SearchTraces->open(1);
+    QPointer<TSearchTraceWindow> three = form->SearchTraces->open(3);
+    ASSERT_TRUE(one && three);
+    run({});
+    EXPECT_TRUE(one.isNull());
+    EXPECT_TRUE(three.isNull());
+    EXPECT_EQ(form->SearchTraces->openCount(), 0);
+}
+
+TEST_F(SearchTraceTest, TheKeyboardChoosesThePassAndEverythingHasAName)
+{
+    // State: the trace of minimum 2 open, the table focused.  Action: Down
+    // twice, Ctrl+End, then the slider's keys.  Expected: the picture follows
+    // the row; the slider and the table agree.
+    run({});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->table()->hasFocus(); }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(window->chosenPass(), 0);
+    QTest::keyClick(window->table(), Qt::Key_Down);
+    QTest::keyClick(window->table(), Qt::Key_Down);
+    EXPECT_EQ(window->chosenPass(), 2);
+    EXPECT_EQ(window->slider()->value(), 2);
+    QTest::keyClick(window->table(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->chosenPass(), 12);  // the result's row shows the last pass
+    QTest::keyClick(window->table(), Qt::Key_Tab);
+    ASSERT_TRUE(window->slider()->hasFocus());
+    QTest::keyClick(window->slider(), Qt::Key_Home);
+    EXPECT_EQ(window->chosenPass(), 0);
+    QTest::keyClick(window->slider(), Qt::Key_Right);
+    EXPECT_EQ(window->chosenPass(), 1);
+    EXPECT_EQ(window->table()->currentIndex().row(), 1);
+    // The picture shows the pass's bracket.
+    EXPECT_TRUE(window->picture()->graph(0)->dataCount() > 100);
+    // Every control that takes the focus has a name for assistive tools.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(window) &&
+            qobject_cast<QAbstractButton*>(widget) == nullptr) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
+        }
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->focusPolicy() & Qt::TabFocus) {
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+        }
+    }
+    closeByEscape(window);
+}
+}  // namespace

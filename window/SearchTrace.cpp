@@ -1,0 +1,672 @@
+#include "SearchTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include "DecimalSeparator.h"
+#include "Errors.h"
+#include "FloatEnv.h"
+#include "HandlerBinding.h"
+#include "MessageBoxes.h"
+#include "MinimumLine.h"
+#include "Objective.h"
+#include "PassTableModel.h"
+#include "ReportNumber.h"
+
+namespace {
+const QString kTitle = QStringLiteral("Ход поиска: минимум %1");
+const QString kMenuEntry = QStringLiteral("Ход поиска минимума %1…");
+// Points of f in the picture: enough to show its shape at any width, rounding
+// noise included.
+constexpr int kPicturePoints = 801;
+const QColor kBand(255, 200, 60, 70);
+const QColor kBandEdge(200, 130, 0);
+const QColor kPointColour(0, 90, 200);
+
+QString N(long double value) { return TraceNumber(value); }
+
+// f at x, or nothing where it faults.
+bool TryF(long double x, long double& value)
+{
+    try {
+        value = f(x);
+        return true;
+    } catch (const EMathError&) {
+        return false;
+    }
+}
+
+// A difference of two 80-bit values, rounded to double for the picture.
+double Offset(long double x, long double origin)
+{
+    return static_cast<double>(x - origin);
+}
+}  // namespace
+
+// ---- The window ----------------------------------------------------------------
+
+TSearchTraceWindow::TSearchTraceWindow(int number, const TTraceRun& run, const FoundMinimum& minimum, QWidget* parent)
+    : QDialog(parent), number_(number), run_(run)
+{
+    {
+        const TCoreFloatingPoint setting;
+        trace_ = TraceGoldenSection(minimum, run.epsValue);
+        const auto& last = trace_.states.back();
+        reference_ = FindReferenceMinimum(trace_.xLeft, trace_.xRight, last.lo, last.hi, trace_.xmin);
+    }
+    setObjectName(QStringLiteral("SearchTrace%1").arg(number));
+    setWindowTitle(kTitle.arg(number));
+    setModal(false);
+    setSizeGripEnabled(true);
+    createUi();
+    choosePass(0);
+}
+
+TSearchTraceWindow::~TSearchTraceWindow() = default;
+
+QString TSearchTraceWindow::bracketText() const
+{
+    const auto yesNo = [](bool holds) { return holds ? QStringLiteral("да") : QStringLiteral("нет"); };
+    return QStringLiteral("Центр x = %1, шаг поиска h = %2\n"
+                          "x − h = %3    f(x − h) = %4\n"
+                          "x = %1    f(x) = %5\n"
+                          "x + h = %6    f(x + h) = %7\n"
+                          "f(x) < f(x − h): %5 < %4 — %8\n"
+                          "f(x) < f(x + h): %5 < %7 — %9\n"
+                          "Обе проверки выполнены: x — центр скобки [x − h; x + h], в которой ищет золотое сечение "
+                          "с погрешностью eps = %10.")
+        .arg(N(trace_.centre), run_.h, N(trace_.xLeft), N(trace_.fLeft), N(trace_.fCentre), N(trace_.xRight),
+             N(trace_.fRight), yesNo(trace_.fCentre < trace_.fLeft), yesNo(trace_.fCentre < trace_.fRight))
+        .arg(N(trace_.eps));
+}
+
+QString TSearchTraceWindow::accuracyText() const
+{
+    const TCoreFloatingPoint setting;
+    const auto& last = trace_.states.back();
+    const QString lastBracket = QStringLiteral("[%1; %2]").arg(N(std::min(last.lo, last.hi)), N(std::max(last.lo, last.hi)));
+    QString text = QStringLiteral("xmin = %1 после %2 проходов; последняя скобка %3.\n")
+                       .arg(N(trace_.xmin))
+                       .arg(trace_.Passes())
+                       .arg(lastBracket);
+    if (reference_.kind == ReferenceKind::NoMinimum) {
+        text += QStringLiteral(
+            "Внутри скобки [x − h; x + h] у f нет локального минимума: f'(x) не меняет в ней знак с «−» на «+». "
+            "Скобку дало округление: значения f в трёх её точках различаются меньше, чем их ошибки округления, "
+            "и проходы поиска шли по шуму округления.");
+        return text;
+    }
+    const long double distance = std::fabs(trace_.xmin - reference_.x);
+    const long double halfEps = trace_.eps / 2;
+    text += QStringLiteral("Истинный минимум f в скобке (по f'(x) = 0, 192 бита, GNU MPFR): x* = %1\n")
+                .arg(N(reference_.x));
+    if (reference_.kind == ReferenceKind::OutsideLastBracket) {
+        text += QStringLiteral(
+                    "x* лежит вне последней скобки %1: рядом с x* значения f различаются меньше, чем их ошибки "
+                    "округления, и проход оставил часть без минимума. Обещание «|xmin − x*| ≤ eps/2» здесь не действует.\n")
+                    .arg(lastBracket);
+    }
+    text += QStringLiteral("|xmin − x*| = %1, eps/2 = %2: %3\n")
+                .arg(N(distance), N(halfEps),
+                     distance <= halfEps ? QStringLiteral("не больше eps/2") : QStringLiteral("больше eps/2"));
+    text += QStringLiteral("f(xmin) − f(x*) = %1 (f(x*) = %2)").arg(N(reference_.excess), N(reference_.fx));
+    return text;
+}
+
+void TSearchTraceWindow::createUi()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    // 1. The bracket.
+    auto* bracketBox = new QGroupBox(QStringLiteral("Скобка"), this);
+    auto* bracketLayout = new QVBoxLayout(bracketBox);
+    bracket_ = new QLabel(bracketText(), bracketBox);
+    bracket_->setTextFormat(Qt::PlainText);
+    bracket_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bracket_->setAccessibleName(QStringLiteral("Скобка"));
+    bracketLayout->addWidget(bracket_);
+    layout->addWidget(bracketBox);
+
+    // 2. The passes over the whole width (their numbers are long), and
+    // 3. the picture below them, the narrowing beside the widths.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    model_ = new TPassTableModel(trace_, this);
+    table_ = new QTableView(splitter);
+    table_->setObjectName(QStringLiteral("PassTable"));
+    table_->setAccessibleName(QStringLiteral("Таблица проходов"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->setAlternatingRowColors(true);
+    table_->verticalHeader()->hide();
+    table_->setSpan(model_->xminRow(), TPassTableModel::Lo, 1, TPassTableModel::ColumnCount - 1);
+    // The widths from the first rows: later rows hold numbers of no more digits.
+    table_->horizontalHeader()->setResizeContentsPrecision(60);
+    table_->resizeColumnsToContents();
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* plots = new QWidget(splitter);
+    auto* plotsLayout = new QVBoxLayout(plots);
+    plotsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* plotRow = new QHBoxLayout;
+    plotsLayout->addLayout(plotRow, 1);
+    picture_ = new QCustomPlot(plots);
+    picture_->setObjectName(QStringLiteral("NarrowingPicture"));
+    picture_->setAccessibleName(QStringLiteral("Картина сужения скобки"));
+    picture_->setMinimumSize(360, 240);
+    picture_->plotLayout()->insertRow(0);
+    picture_->plotLayout()->addElement(0, 0, new QCPTextElement(picture_, QString()));
+    curve_ = picture_->addGraph();
+    curve_->setPen(QPen(Qt::red, 1.2));
+    curve_->setName(QStringLiteral("f"));
+    points_ = picture_->addGraph();
+    points_->setLineStyle(QCPGraph::lsNone);
+    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kPointColour, kPointColour, 9));
+    picture_->xAxis->setNumberFormat(QStringLiteral("gb"));
+    picture_->yAxis->setNumberFormat(QStringLiteral("gb"));
+    plotRow->addWidget(picture_, 3);
+
+    widths_ = new QCustomPlot(plots);
+    widths_->setObjectName(QStringLiteral("WidthPlot"));
+    widths_->setAccessibleName(QStringLiteral("Ширина скобки по проходам, логарифмическая шкала"));
+    widths_->setMinimumSize(300, 240);
+    plotRow->addWidget(widths_, 2);
+    fillWidths();
+
+    auto* sliderRow = new QHBoxLayout;
+    auto* sliderCaption = new QLabel(QStringLiteral("&Проход:"), plots);
+    slider_ = new QSlider(Qt::Horizontal, plots);
+    slider_->setObjectName(QStringLiteral("PassSlider"));
+    slider_->setAccessibleName(QStringLiteral("Проход на картине"));
+    slider_->setRange(0, static_cast<int>(trace_.Passes()));
+    slider_->setPageStep(5);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    sliderCaption->setBuddy(slider_);
+    sliderLabel_ = new QLabel(plots);
+    sliderLabel_->setMinimumWidth(sliderLabel_->fontMetrics().horizontalAdvance(QStringLiteral("0000 из 0000")));
+    sliderRow->addWidget(sliderCaption);
+    sliderRow->addWidget(slider_, 1);
+    sliderRow->addWidget(sliderLabel_);
+    plotsLayout->addLayout(sliderRow);
+    splitter->addWidget(table_);
+    splitter->addWidget(plots);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    // 4. How close.
+    auto* accuracyBox = new QGroupBox(QStringLiteral("Насколько близко"), this);
+    auto* accuracyLayout = new QVBoxLayout(accuracyBox);
+    accuracy_ = new QLabel(accuracyText(), accuracyBox);
+    accuracy_->setTextFormat(Qt::PlainText);
+    accuracy_->setWordWrap(true);
+    accuracy_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    accuracy_->setAccessibleName(QStringLiteral("Насколько близко"));
+    accuracyLayout->addWidget(accuracy_);
+    layout->addWidget(accuracyBox);
+
+    // 5. Taking it away.
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* copy = button(QStringLiteral("&Копировать таблицу"), QStringLiteral("CopyTable"));
+    QPushButton* csv = button(QStringLiteral("Сохранить &CSV…"), QStringLiteral("SaveCsv"));
+    QPushButton* protocol = button(QStringLiteral("Сохранить п&ротокол…"), QStringLiteral("SaveProtocol"));
+    buttons->addStretch(1);
+    QPushButton* close = button(QStringLiteral("&Закрыть"), QStringLiteral("CloseTrace"));
+    layout->addLayout(buttons);
+
+    connect(copy, &QPushButton::clicked, this, Bind([this] { copyTable(); }));
+    connect(csv, &QPushButton::clicked, this, Bind([this] { saveCsvAs(); }));
+    connect(protocol, &QPushButton::clicked, this, Bind([this] { saveProtocolAs(); }));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(slider_, &QSlider::valueChanged, this, [this](int pass) { RunHandler([&] { choosePass(pass); }); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                // The result's row shows the last pass.
+                RunHandler([&] { choosePass(std::min(current.row(), static_cast<int>(trace_.Passes()))); });
+            });
+
+    setTabOrder(table_, slider_);
+    setTabOrder(slider_, copy);
+    setTabOrder(copy, csv);
+    setTabOrder(csv, protocol);
+    setTabOrder(protocol, close);
+    table_->setFocus();
+    // Wide enough for the table's long numbers, within the screen.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1340, screen.width() - 40), std::min(960, screen.height() - 40));
+}
+
+void TSearchTraceWindow::choosePass(int pass)
+{
+    pass = std::clamp(pass, 0, static_cast<int>(trace_.Passes()));
+    if (pass == chosen_)
+        return;
+    chosen_ = pass;
+    {
+        const QSignalBlocker blockSlider(slider_);
+        slider_->setValue(pass);
+    }
+    if (table_->currentIndex().row() != pass && !(pass == static_cast<int>(trace_.Passes()) &&
+                                                  table_->currentIndex().row() == model_->xminRow())) {
+        const QSignalBlocker blockTable(table_->selectionModel());
+        table_->setCurrentIndex(model_->index(pass, 0));
+        table_->selectRow(pass);
+    }
+    sliderLabel_->setText(QStringLiteral("%1 из %2").arg(pass).arg(trace_.Passes()));
+    drawPicture();
+    chosenWidth_->setData({static_cast<double>(pass)},
+                          {std::max(static_cast<double>(trace_.Width(static_cast<std::size_t>(pass))), 1e-300)});
+    widths_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TSearchTraceWindow::drawPicture()
+{
+    const TCoreFloatingPoint setting;
+    const auto& state = trace_.states[static_cast<std::size_t>(chosen_)];
+    const long double lo = std::min(state.lo, state.hi);
+    const long double hi = std::max(state.lo, state.hi);
+    // The view: the pass's bracket and a quarter of its width on each side,
+    // never beyond the scan's bracket; measured from the bracket's middle,
+    // so that double precision keeps every 80-bit step apart.
+    const long double middle = lo / 2 + hi / 2;
+    const long double start = std::min(trace_.xLeft, trace_.xRight);
+    const long double end = std::max(trace_.xLeft, trace_.xRight);
+    const long double quarter = (hi - lo) / 4;
+    const long double viewLo = std::max(start, lo - quarter);
+    const long double viewHi = std::min(end, hi + quarter);
+    long double fMiddle = 0;
+    const bool haveMiddle = TryF(middle, fMiddle);
+
+    QVector<double> xs, ys;
+    xs.reserve(kPicturePoints);
+    ys.reserve(kPicturePoints);
+    for (int i = 0; i < kPicturePoints; ++i) {
+        const long double x = i == kPicturePoints - 1 ? viewHi : viewLo + (viewHi - viewLo) * i / (kPicturePoints - 1);
+        long double value;
+        if (!TryF(x, value) || !haveMiddle)
+            continue;
+        xs.push_back(Offset(x, middle));
+        ys.push_back(Offset(value, fMiddle));
+    }
+    curve_->setData(xs, ys, true);
+    points_->setData({Offset(state.x1, middle), Offset(state.x2, middle)},
+                     {Offset(state.f1, fMiddle), Offset(state.f2, fMiddle)}, true);
+    // The pass's bracket as a band, x1 and x2 named above their points.
+    picture_->clearItems();
+    auto* band = new QCPItemRect(picture_);
+    band->setLayer(QStringLiteral("background"));
+    band->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band->setBrush(kBand);
+    band->setPen(QPen(kBandEdge, 1, Qt::DashLine));
+    band->topLeft->setCoords(Offset(lo, middle), 0);
+    band->bottomRight->setCoords(Offset(hi, middle), 1);
+    const auto name = [&](const QString& text, long double x, long double value) {
+        auto* label = new QCPItemText(picture_);
+        label->setText(text);
+        label->position->setCoords(Offset(x, middle), Offset(value, fMiddle));
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->setPadding(QMargins(0, 0, 0, 8));
+        label->setColor(kPointColour);
+    };
+    name(QStringLiteral("x1"), state.x1, state.f1);
+    name(QStringLiteral("x2"), state.x2, state.f2);
+
+    auto* title = static_cast<QCPTextElement*>(picture_->plotLayout()->element(0, 0));
+    title->setText(QStringLiteral("Проход %1: скобка [%2; %3]\nотсчёт от её середины m = %4, f(m) = %5")
+                       .arg(chosen_)
+                       .arg(N(lo), N(hi), N(middle), haveMiddle ? N(fMiddle) : QStringLiteral("—")));
+    picture_->xAxis->setLabel(QStringLiteral("x − m"));
+    picture_->yAxis->setLabel(QStringLiteral("f(x) − f(m)"));
+    picture_->rescaleAxes();
+    const double margin = std::max(picture_->yAxis->range().size() * 0.12, 1e-300);
+    picture_->yAxis->setRange(picture_->yAxis->range().lower - margin, picture_->yAxis->range().upper + margin);
+    picture_->xAxis->setRange(Offset(viewLo, middle), Offset(viewHi, middle));
+    picture_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TSearchTraceWindow::fillWidths()
+{
+    auto* width = widths_->addGraph();
+    width->setPen(QPen(QColor(80, 80, 80)));
+    width->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+    width->setName(QStringLiteral("|hi − lo|"));
+    QVector<double> passes, values;
+    for (std::size_t n = 0; n < trace_.states.size(); ++n) {
+        const double w = static_cast<double>(trace_.Width(n));
+        if (w > 0) {
+            passes.push_back(static_cast<double>(n));
+            values.push_back(w);
+        }
+    }
+    width->setData(passes, values, true);
+    double lowest = values.isEmpty() ? 1e-20 : *std::min_element(values.begin(), values.end());
+    double highest = values.isEmpty() ? 1 : *std::max_element(values.begin(), values.end());
+    const double eps = static_cast<double>(trace_.eps);
+    if (eps > 0) {
+        auto* line = widths_->addGraph();
+        line->setPen(QPen(QColor(0, 140, 0), 1.5, Qt::DashLine));
+        line->setName(QStringLiteral("eps = %1").arg(N(trace_.eps)));
+        line->setData({-0.5, static_cast<double>(trace_.Passes()) + 0.5}, {eps, eps});
+        lowest = std::min(lowest, eps);
+        highest = std::max(highest, eps);
+    }
+    chosenWidth_ = widths_->addGraph();
+    chosenWidth_->setLineStyle(QCPGraph::lsNone);
+    chosenWidth_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(255, 140, 0), 10));
+    chosenWidth_->setName(QStringLiteral("выбранный проход"));
+    widths_->yAxis->setScaleType(QCPAxis::stLogarithmic);
+    widths_->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    widths_->yAxis->setNumberFormat(QStringLiteral("eb"));
+    widths_->yAxis->setNumberPrecision(0);
+    widths_->yAxis->setRange(lowest / 3, highest * 3);
+    widths_->xAxis->setRange(-0.5, static_cast<double>(trace_.Passes()) + 0.5);
+    widths_->xAxis->setLabel(QStringLiteral("проход"));
+    widths_->yAxis->setLabel(QStringLiteral("ширина"));
+    widths_->legend->setVisible(true);
+    widths_->legend->setFont(QFont(font().family(), 8));
+    widths_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
+// ---- Taking it away --------------------------------------------------------------
+
+void TSearchTraceWindow::copyTable()
+{
+    QApplication::clipboard()->setText(model_->tabSeparated());
+}
+
+bool TSearchTraceWindow::saveCsv(const QString& fileName) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = model_->csv().toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QString TSearchTraceWindow::askFileName(const QString& title, const QString& filter, const QString& suffix)
+{
+    if (saveFolder_.isEmpty()) {
+        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (saveFolder_.isEmpty() || !QDir(saveFolder_).exists())
+            saveFolder_ = QDir::homePath();
+    }
+    QFileDialog dialog(this, title, saveFolder_, filter);
+    dialog.setObjectName(QStringLiteral("SaveTraceDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QStringLiteral("Ход поиска минимума %1.%2").arg(number_).arg(suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString fileName = dialog.selectedFiles().constFirst();
+    saveFolder_ = QFileInfo(fileName).absolutePath();
+    return fileName;
+}
+
+void TSearchTraceWindow::saveCsvAs()
+{
+    const QString fileName =
+        askFileName(QStringLiteral("Сохранить таблицу проходов"), QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("csv"));
+    if (!fileName.isEmpty() && !saveCsv(fileName))
+        ShowMessage(QStringLiteral("Не удалось сохранить таблицу в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
+}
+
+void TSearchTraceWindow::saveProtocolAs()
+{
+    const QString fileName =
+        askFileName(QStringLiteral("Сохранить протокол"), QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (!fileName.isEmpty() && !saveProtocol(fileName))
+        ShowMessage(QStringLiteral("Не удалось сохранить протокол в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
+}
+
+bool TSearchTraceWindow::saveProtocol(const QString& fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setCreator(QStringLiteral("goldmin"));
+    writer.setTitle(kTitle.arg(number_));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                                     QPageLayout::Millimeter));
+    writer.setResolution(300);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const QRect page = painter.viewport();
+    const double pt = writer.resolution() / 72.0;  // device pixels per point
+    int y = 0;
+    const auto fontOf = [&](double points, bool bold = false) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    };
+    const auto newPage = [&] {
+        writer.newPage();
+        y = 0;
+    };
+    // A block of text lines, wrapped to the page's width.
+    const auto paragraph = [&](const QString& text, const QFont& font) {
+        painter.setFont(font);
+        const QRect bounds =
+            painter.boundingRect(QRect(0, 0, page.width(), page.height()), Qt::TextWordWrap, text);
+        if (y + bounds.height() > page.height() && y > 0)
+            newPage();
+        painter.drawText(QRect(0, y, page.width(), bounds.height()), Qt::TextWordWrap, text);
+        y += bounds.height() + static_cast<int>(6 * pt);
+    };
+
+    paragraph(kTitle.arg(number_), fontOf(16, true));
+    paragraph(QStringLiteral("Функция f(x) = e^x/x^3 − 30·cos x. Исходные данные: интервал [%1; %2], шаг поиска %3, "
+                             "погрешность %4, шаг таблицы %5.")
+                  .arg(run_.a, run_.b, run_.h, run_.eps, run_.tableStep),
+              fontOf(10));
+    paragraph(QStringLiteral("Скобка"), fontOf(12, true));
+    paragraph(bracketText(), fontOf(9));
+    paragraph(QStringLiteral("Насколько близко"), fontOf(12, true));
+    paragraph(accuracyText(), fontOf(9));
+
+    // The picture of the chosen pass and the widths, side by side.
+    const int pictureHeight = static_cast<int>(210 * pt);
+    if (y + pictureHeight > page.height())
+        newPage();
+    const int half = page.width() / 2 - static_cast<int>(4 * pt);
+    const auto drawPlot = [&](QCustomPlot* plot, int left) {
+        // Drawn at a size in points as on the screen, scaled onto the page.
+        const QSize size(static_cast<int>(half / pt), static_cast<int>(pictureHeight / pt));
+        const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0);
+        painter.drawPixmap(QRect(left, y, half, pictureHeight), pixmap);
+    };
+    drawPlot(picture_, 0);
+    drawPlot(widths_, page.width() - half);
+    y += pictureHeight + static_cast<int>(8 * pt);
+
+    // The table, over as many pages as it needs, its header on each.
+    const QFont tableFont = fontOf(7);
+    const QFont headerFont = fontOf(7, true);
+    painter.setFont(tableFont);
+    const int rowHeight = static_cast<int>(painter.fontMetrics().height() * 1.25);
+    QVector<int> widths(TPassTableModel::ColumnCount, 0);
+    const QStringList headers = model_->headerTexts();
+    for (int column = 0; column < TPassTableModel::ColumnCount; ++column) {
+        painter.setFont(headerFont);
+        widths[column] = painter.fontMetrics().horizontalAdvance(headers[column]);
+        painter.setFont(tableFont);
+        for (int row = 0; row < model_->xminRow(); ++row)
+            widths[column] =
+                std::max(widths[column], painter.fontMetrics().horizontalAdvance(model_->rowTexts(row)[column]));
+    }
+    int total = 0;
+    for (int& w : widths)
+        total += (w += static_cast<int>(6 * pt));
+    const double squeeze = total > page.width() ? static_cast<double>(page.width()) / total : 1.0;
+    const auto drawRow = [&](const QStringList& texts, const QFont& font) {
+        painter.setFont(font);
+        int x = 0;
+        for (int column = 0; column < texts.size(); ++column) {
+            const int w = static_cast<int>(widths[column] * squeeze);
+            painter.drawText(QRect(x, y, w - static_cast<int>(3 * pt), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             texts[column]);
+            x += w;
+        }
+        y += rowHeight;
+    };
+    const auto header = [&] {
+        drawRow(headers, headerFont);
+        painter.drawLine(0, y, page.width(), y);
+    };
+    if (y + 3 * rowHeight > page.height())
+        newPage();
+    paragraph(QStringLiteral("Проходы золотого сечения"), fontOf(12, true));
+    header();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (y + rowHeight > page.height()) {
+            newPage();
+            header();
+        }
+        QStringList texts = model_->rowTexts(row);
+        if (row == model_->xminRow())
+            texts = QStringList{QStringLiteral("xmin"), QStringLiteral("= (lo + hi)/2 = ") + texts.value(1)};
+        drawRow(texts, row == model_->xminRow() ? headerFont : tableFont);
+    }
+    return painter.end();
+}
+
+// ---- The traces of a run ------------------------------------------------------------
+
+TSearchTraces::TSearchTraces(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+void TSearchTraces::startRun(const TTraceRun& run)
+{
+    for (auto& [number, window] : windows_)
+        delete window.data();
+    windows_.clear();
+    minima_.clear();
+    run_ = run;
+}
+
+void TSearchTraces::addMinimum(int number, const FoundMinimum& minimum)
+{
+    const TCoreFloatingPoint setting;
+    minima_[number] = Minimum{minimum, QString::fromStdString(FormatReportNumber(minimum.xmin, DecimalSeparator()))};
+}
+
+int TSearchTraces::minimumOfLine(const QString& line) const
+{
+    const std::optional<TMinimumLine> named = ReadMinimumLine(line);
+    if (!named)
+        return 0;
+    const auto it = minima_.find(named->number);
+    return it != minima_.end() && it->second.xText == named->xText ? named->number : 0;
+}
+
+TSearchTraceWindow* TSearchTraces::open(int number)
+{
+    const auto minimum = minima_.find(number);
+    if (minimum == minima_.end())
+        return nullptr;
+    QPointer<TSearchTraceWindow>& window = windows_[number];
+    const bool created = !window;
+    if (created)
+        window = new TSearchTraceWindow(number, run_, minimum->second.found, owner_);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // A new trace starts in its table; one opened again keeps its focus.
+    if (created)
+        window->table()->setFocus();
+    return window;
+}
+
+TSearchTraceWindow* TSearchTraces::window(int number) const
+{
+    const auto it = windows_.find(number);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+int TSearchTraces::openCount() const
+{
+    int count = 0;
+    for (const auto& [number, window] : windows_)
+        count += window && window->isVisible();
+    return count;
+}
+
+void TSearchTraces::linkList(QPlainTextEdit* list)
+{
+    list_ = list;
+    list->installEventFilter(this);
+}
+
+int TSearchTraces::minimumAtCaret() const
+{
+    return list_ ? minimumOfLine(list_->textCursor().block().text()) : 0;
+}
+
+bool TSearchTraces::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!list_ || watched != list_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            if (const int number = minimumAtCaret(); number != 0) {
+                RunHandler([&] { open(number); });
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TSearchTraces::addMenuEntry(QMenu& menu, const QString& line)
+{
+    const int number = minimumOfLine(line);
+    if (number == 0)
+        return;
+    QAction* trace = menu.addAction(kMenuEntry.arg(number));
+    trace->setObjectName(QStringLiteral("TraceAction"));
+    connect(trace, &QAction::triggered, this, Bind([this, number] { open(number); }));
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The trace of one minimum's search, «Ход поиска: минимум n»: the bracket
+// that the scan found, the passes of the golden-section search that narrowed
+// it, a picture of the narrowing, how close xmin came to the true minimum,
+// and the table and a protocol to take away. One non-modal window per
+// minimum, opened from the chart's mark and from the list's line.
+#include <map>
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include "FindMinima.h"
+#include "GoldenSectionTrace.h"
+#include "ReferenceMinimum.h"
+
+class QCPGraph;
+class QCPItemRect;
+class QCPItemStraightLine;
+class QCustomPlot;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTableView;
+class TPassTableModel;
+
+// The five field texts of the run that found the minima, and its tolerance.
+struct TTraceRun {
+    QString a, b, h, eps, tableStep;
+    long double epsValue = 0;
+};
+
+class TSearchTraceWindow : public QDialog {
+    Q_OBJECT
+public:
+    TSearchTraceWindow(int number, const TTraceRun& run, const FoundMinimum& minimum, QWidget* parent = nullptr);
+    ~TSearchTraceWindow() override;
+
+    int number() const { return number_; }
+    const GoldenSectionTrace& trace() const { return trace_; }
+    const ReferenceMinimum& reference() const { return reference_; }
+
+    QTableView* table() const { return table_; }
+    TPassTableModel* model() const { return model_; }
+    QSlider* slider() const { return slider_; }
+    QCustomPlot* picture() const { return picture_; }
+    QCustomPlot* widths() const { return widths_; }
+    QString bracketText() const;
+    QString accuracyText() const;
+
+    // The pass that the picture shows.
+    int chosenPass() const { return chosen_; }
+    void choosePass(int pass);
+
+    // The table, tab-separated, to the clipboard.
+    void copyTable();
+    // The table as CSV, and the protocol as PDF (one or more pages); false
+    // when the file could not be written.
+    bool saveCsv(const QString& fileName) const;
+    bool saveProtocol(const QString& fileName);
+
+private:
+    void createUi();
+    void drawPicture();
+    void fillWidths();
+    QString askFileName(const QString& title, const QString& filter, const QString& suffix);
+    void saveCsvAs();
+    void saveProtocolAs();
+
+    int number_;
+    TTraceRun run_;
+    GoldenSectionTrace trace_;
+    ReferenceMinimum reference_;
+    int chosen_ = -1;
+
+    TPassTableModel* model_ = nullptr;
+    QLabel* bracket_ = nullptr;
+    QTableView* table_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* sliderLabel_ = nullptr;
+    QCustomPlot* picture_ = nullptr;
+    QCPGraph* curve_ = nullptr;
+    QCPGraph* points_ = nullptr;
+    QCustomPlot* widths_ = nullptr;
+    QCPGraph* chosenWidth_ = nullptr;
+    QLabel* accuracy_ = nullptr;
+    QString saveFolder_;
+};
+
+// The traces of the minima of the last run: which line of the list names
+// which minimum, and the open windows.
+class TSearchTraces : public QObject {
+    Q_OBJECT
+public:
+    explicit TSearchTraces(QWidget* owner);
+
+    // A new run: the open traces close and the minima are forgotten.
+    void startRun(const TTraceRun& run);
+    void addMinimum(int number, const FoundMinimum& minimum);
+
+    // The minimum that a line of the list names, as the scan wrote it (its
+    // number and its xmin's text); 0 for none.
+    int minimumOfLine(const QString& line) const;
+    // Opens the trace of minimum `number`, or raises it when it is open;
+    // nothing for a minimum that the last run did not report.
+    TSearchTraceWindow* open(int number);
+    TSearchTraceWindow* window(int number) const;
+    int openCount() const;
+
+    // Ctrl+Enter on a minimum's line of the list opens its trace.
+    void linkList(QPlainTextEdit* list);
+    // «Ход поиска минимума n…» for a menu opened on a minimum's line.
+    void addMenuEntry(QMenu& menu, const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Minimum {
+        FoundMinimum found;
+        QString xText;
+    };
+    int minimumAtCaret() const;
+
+    QWidget* owner_;
+    TTraceRun run_;
+    std::map<int, Minimum> minima_;
+    std::map<int, QPointer<TSearchTraceWindow>> windows_;
+    QPointer<QPlainTextEdit> list_;
+};
