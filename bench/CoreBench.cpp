@@ -81,6 +81,30 @@ void BM_goldenSection(benchmark::State& state, long double lo, long double hi, l
 BENCHMARK_CAPTURE(BM_goldenSection, f_start_bracket, 6.245L, 6.247L, 0.00001L, false)->ComputeStatistics("min", Min);
 BENCHMARK_CAPTURE(BM_goldenSection, parabola_eps_1e_15, 0.0L, 1.0L, 1e-15L, true)->ComputeStatistics("min", Min);
 
+// One golden-section search of f on a bracket, with its evaluations of f
+// per search as a counter: with eps = 0 the tolerance is never met and the
+// search ends on its own rule; eps = 0.00001 beside it for scale.
+void BM_goldenSectionCounted(benchmark::State& state, long double lo, long double hi, long double eps)
+{
+    SetFloatingPointEnvironment();
+    long evaluations = 0;
+    const auto counted = [&evaluations](long double x) {
+        ++evaluations;
+        return f(x);
+    };
+    long double xmin = 0;
+    for (auto _ : state) {
+        GoldenSection(counted, lo, hi, eps, xmin);
+        benchmark::DoNotOptimize(xmin);
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_6_246, 6.245L, 6.247L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_0_6997, 0.699L, 0.701L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_near_minus_99997_75, -99997.8L, -99997.7L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_0_on_minus_1_1, -1.0L, 1.0L, 0.0L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_goldenSectionCounted, eps_1e_5_near_6_246, 6.245L, 6.247L, 0.00001L)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+
 // The centres the scan tests, as the core counts them.
 long Centres(long double a, long double b, long double h)
 {
@@ -270,7 +294,9 @@ void IndependentF(int threads)
 }
 
 // The speed-up of all threads over one, for the scan at h = 1e-6 (argument
-// 0), the table of a million points (1) and independent f (2): each
+// 0), the table of a million points (1), independent f (2) and a scan of
+// many minima, [-100000, -1] at h = 1 (15,915 golden-section searches), with
+// eps = 0 (3) and eps = 0.00001 (4): each
 // iteration times the walk on one thread and on all, back to back and in
 // turns, so that a machine whose speed drifts (a shared one) drifts for
 // both; the counter is the median of the ratios.
@@ -290,6 +316,11 @@ void BM_speedUp(benchmark::State& state)
             break;
         case 1:
             TableOfAMillion(xs, ys);
+            break;
+        case 3:
+        case 4:
+            benchmark::DoNotOptimize(FindMinima(-100000.0L, -1.0L, 1.0L, state.range(0) == 3 ? 0.0L : 0.00001L,
+                                                [](const std::string&) {}));
             break;
         default:
             IndependentF(walkThreads);
@@ -313,6 +344,7 @@ void BM_speedUp(benchmark::State& state)
 }
 BENCHMARK(BM_speedUp)->Arg(0)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_speedUp)->Arg(1)->Arg(2)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_speedUp)->Arg(3)->Arg(4)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Short scans of about N centres on one thread (first argument 1) and on
 // all (0), every walk on the threads however short: where the two times

@@ -3,6 +3,7 @@
 // until the bracket is narrower than eps and writes its midpoint to xmin.
 
 #include "FloatEnv.h"
+#include "SearchRepeat.h"
 
 #include <cmath>
 
@@ -15,11 +16,15 @@
 //
 // A tolerance that the bracket cannot get below (0, a negative one, or one
 // under the spacing of the reals there) would keep the search going for ever,
-// so it also ends when kStallPasses passes in a row bring no bracket narrower
-// than the narrowest so far, and after kMaxPasses passes in all; xmin is then
-// the midpoint of the narrowest bracket. Whenever the width gets below eps,
-// that last bracket is the narrowest, so nothing changes for a tolerance
-// that is met.
+// so it also ends as soon as its whole state (lo, hi, x1, x2, f1, f2) repeats
+// one it was in before: each pass follows from the state alone, so
+// from then on it only goes round states already seen, and no narrower
+// bracket can come. Behind that, it ends when kStallPasses passes in a row
+// bring no bracket narrower than the narrowest so far, and after kMaxPasses
+// passes in all. xmin is then the midpoint of the narrowest bracket (the
+// first, of equal widths). Whenever the width gets below eps, that last
+// bracket is the narrowest, so nothing changes for a tolerance that is met;
+// docs/golden-section-end.md shows why the repeat changes no result either.
 namespace golden_section {
 // Far more passes without a narrower bracket than a tolerance that can be met
 // ever needs, so a met tolerance always ends the search first.
@@ -65,6 +70,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
     long double narrowestHi = hi;
     long double narrowest = HUGE_VALL;
     long stalled = 0;
+    golden_section::TRepeatWatch repeats({lo, hi, x1, x2, f1, f2});
     for (long pass = 1;; ++pass) {
         if (f2 < f1) {
             // The minimum lies in [x1, hi]: x2 becomes the new x1.
@@ -94,6 +100,8 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
         if (!(width >= eps))
             break;
         if (stalled == golden_section::kStallPasses || pass == golden_section::kMaxPasses)
+            break;
+        if (repeats.Seen(stalled == 0, {lo, hi, x1, x2, f1, f2}))
             break;
     }
 

@@ -1,7 +1,6 @@
 #include "WorkEstimate.h"
 
 #include "FloatEnv.h"
-#include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
 
 #include <algorithm>
@@ -78,10 +77,24 @@ double SearchEvaluations(long double a, long double b, long double h, long doubl
     // place of its ends; far above that, the tolerance is met.
     const long double reach = std::fmax(std::fabs(a), std::fabs(b)) + 2 * h;
     const long double reachable = reach * 0x1p-50L;
-    long double passes = golden_section::kMaxPasses;
-    if (eps > reachable)
-        passes = std::fmin(passes, std::ceil(std::log(std::fmax(2 * h / eps, 1.0L)) / std::log(1 / 0.618033989L)) + 1);
-    const long double evaluations = brackets * (passes + 2);
+    // Otherwise a search ends when its state repeats, a few passes after its
+    // narrowest bracket (docs/golden-section-end.md), which it reaches in
+    // about log(2h/spacing)/log(1/0.618) passes, the spacing of the reals at
+    // the bracket: no finer than at the least magnitude in [a - h, b + h],
+    // nor than at 0.5 (f has no minimum nearer 0). Measured (WorkEstimateTest):
+    // at most 1.15 times that for the minima at x < 0; up to 3 times for the
+    // three at x > 0 and the bracket at the pole, each counted as three
+    // searches when the interval reaches them.
+    const long double least = a - h <= 0 && b + h >= 0 ? 0 : std::fmin(std::fabs(a - h), std::fabs(b + h));
+    const long double toNarrowest = std::log(2 * h / (std::fmax(least, 0.5L) * 0x1p-64L)) / std::log(1 / 0.618033989L);
+    long double passes = std::fmax(std::ceil(1.25L * toNarrowest), 1.0L) + 4;
+    long double searches = brackets + (b + h > -1 ? 2 * std::fmin(brackets, 4.0L) : 0);
+    const long double toEps = std::ceil(std::log(std::fmax(2 * h / eps, 1.0L)) / std::log(1 / 0.618033989L)) + 1;
+    if (eps > reachable && toEps < passes) {
+        passes = toEps;
+        searches = brackets;
+    }
+    const long double evaluations = searches * (passes + 2);
     if (!(evaluations <= std::numeric_limits<double>::max()))
         return std::numeric_limits<double>::infinity();
     return static_cast<double>(evaluations);

@@ -42,9 +42,9 @@ double SecondsPerEvaluation();
 // cosine, so there are at most about (b - a)/2pi + 3 brackets, and never
 // more than every other centre. A search takes about log(2h/eps)/log(1/0.618)
 // passes; with a tolerance that the bracket cannot get below (0, or one near
-// the spacing of the reals), up to golden_section::kMaxPasses. Without this
-// a scan with many brackets and eps = 0 ran for minutes with no progress
-// dialog.
+// the spacing of the reals), about log(2h/spacing)/log(1/0.618), the spacing
+// of the reals at the bracket, and a few more. Without this a scan with many
+// brackets and eps = 0 ran for seconds with no progress dialog.
 double SearchEvaluations(long double a, long double b, long double h, long double eps, std::uint64_t centres) noexcept;
 
 // The table's points and the scan's centres, each at its cost, and the

@@ -175,11 +175,14 @@ struct Case {
 
 // The i-th random case: ordinary intervals, grids through 0 (f divides by
 // zero there), brackets around 0 (their golden-section search meets the
-// pole), the overflow of e^x, steps of a few units in the last place.
+// pole), the overflow of e^x, steps of a few units in the last place; a
+// tolerance that is met, or one that never is (0, below 0), whose searches
+// end when their state repeats.
 Case RandomCase(std::mt19937_64& random, int i, long double length)
 {
     std::uniform_real_distribution<double> uniform(0, 1);
-    long double a, b, h, eps = std::pow(10.0L, -12 + 11 * uniform(random));
+    const double never = uniform(random);
+    long double a, b, h, eps = never < 0.2 ? 0 : never < 0.3 ? -1 : std::pow(10.0L, -12 + 11 * uniform(random));
     switch (i % 6) {
     case 0:
     case 1:
@@ -261,6 +264,28 @@ TEST_F(WalksOnThreads, ScanReceivesWhatTheOneThreadWalkGives)
     EXPECT_GT(failed, 60);
     EXPECT_EQ(failedInSearch, 40);
     EXPECT_GT(withLines, 40);
+}
+
+TEST_F(WalksOnThreads, ManySearchesGiveTheLinesOfTheOneThreadWalk)
+{
+    // Thousands of minima with the program's own chunk sizes: their
+    // golden-section searches run on the walk threads, tolerances met and
+    // never met, and the lines come in the order of the walk on one thread.
+    const Case cases[] = {{-20000, -1, 1, 0}, {-20000, -1, 1, 0.00001L}, {-3000, 12, 0.25L, -1}};
+    for (const Case& c : cases) {
+        const Received plain = Record([&](Received& r) { return PlainScan(c.a, c.b, c.h, c.eps, r, -1); });
+        EXPECT_GT(plain.lines.size(), 400u);
+        for (const int threads : {2, 3}) {
+            RestoreDefaultWalkSettings();
+            WalkSettings settings = CurrentWalkSettings();
+            settings.threads = threads;
+            settings.parallelFrom = 0;
+            SCOPED_TRACE(Describe(c, settings));
+            const WalkSettingsScope scope(settings);
+            const Received walked = Record([&](Received& r) { return ScanOnThreads(c.a, c.b, c.h, c.eps, r, -1); });
+            ASSERT_EQ(walked, plain) << "plain:" << plain << "\nthreads:" << walked;
+        }
+    }
 }
 
 TEST_F(WalksOnThreads, ScanFailsWhereTheOneThreadWalkFails)

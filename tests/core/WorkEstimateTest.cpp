@@ -1,6 +1,8 @@
 // The estimate of a run's time from its points and centres.
 
 #include "FloatEnv.h"
+#include "Metod_zolotogo_sechenia.h"
+#include "Objective.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
@@ -89,10 +91,8 @@ TEST(WorkEstimate, TheLargestCountsAreLongAndRaiseNothing)
 TEST(WorkEstimate, TheSearchesAreCountedAtMost)
 {
     // Brackets: about one a period of the cosine, never more than every
-    // other centre; passes: log(2h/eps)/log(1/0.618), or the most a search
-    // makes when eps cannot be met. With eps = 0 over [-10000, -1] the
-    // searches take some 1591 * 3700 evaluations (0.95 s here) though the
-    // scan alone has 10,000 centres.
+    // other centre; passes: log(2h/eps)/log(1/0.618) for a tolerance that
+    // is met.
     const struct {
         const char* name;
         long double a, b, h, eps;
@@ -100,10 +100,6 @@ TEST(WorkEstimate, TheSearchesAreCountedAtMost)
         double low, high;
     } cases[] = {
         {"the start texts: 3 searches of 12 passes", 0.2L, 12, 0.001L, 0.00001L, 11799, 3 * 14, 5 * 15},
-        {"eps = 0", 0.2L, 12, 0.001L, 0, 11799, 3 * 100000.0, 5 * 100002.0},
-        {"eps below the spacing of the reals", 1e6L, 1e6L + 100, 0.001L, 1e-20L, 99999, 16 * 100000.0,
-         19 * 100002.0},
-        {"many periods, eps = 0", -10000, -1, 1, 0, 10000, 1591 * 3700.0, 1600 * 100002.0},
         {"one centre: at most one search, of 24 passes", 0.2L, 0.5L, 0.4L, 0.00001L, 1, 20, 45},
     };
     for (const auto& c : cases) {
@@ -114,6 +110,64 @@ TEST(WorkEstimate, TheSearchesAreCountedAtMost)
     }
     const WorkEstimate work = EstimateWork(1, 10000, 1e6, 1e-7);
     EXPECT_NEAR(work.scanSeconds, (10000 * kEvaluationsPerCentre + 1e6) * 1e-7, 1e-9);
+}
+
+// The scan's brackets over [a, b] with step h, each searched with eps, and
+// the evaluations of f that the searches make.
+struct ScanSearches {
+    std::uint64_t centres = 0;
+    long brackets = 0;
+    double evaluations = 0;
+};
+
+ScanSearches SearchesOfTheScan(long double a, long double b, long double h, long double eps)
+{
+    const TCoreFloatingPoint setting;
+    ScanSearches searches;
+    long evaluations = 0;
+    const auto counted = [&evaluations](long double x) {
+        ++evaluations;
+        return f(x);
+    };
+    for (long double x = a;; x += h) {
+        ++searches.centres;
+        if (f(x) < f(x - h) && f(x) < f(x + h)) {
+            long double xmin;
+            GoldenSection(counted, x - h, x + h, eps, xmin);
+            ++searches.brackets;
+        }
+        if (h > b - (x + h))
+            break;
+    }
+    searches.evaluations = static_cast<double>(evaluations);
+    return searches;
+}
+
+TEST(WorkEstimate, TheSearchesOfAToleranceNeverMetAreCountedAtMostAndNotFarBeyond)
+{
+    // The searches end a few passes after their narrowest bracket: the
+    // estimate is at least what they take, and for many brackets not much
+    // more, so that a run of a fraction of a second shows no dialog.
+    const struct {
+        const char* name;
+        long double a, b, h, eps;
+        double most;  // the estimate over what the searches take, at most
+    } cases[] = {
+        {"the three minima at x > 0, eps = 0", 0.2L, 12, 0.001L, 0, 10},
+        {"the pole and the minima at x > 0, eps = 0", -3.1L, 12, 0.25L, 0, 10},
+        {"many minima at x < 0, eps = 0", -10000, -1, 1, 0, 2},
+        {"many minima, eps below 0", -3000, -1000, 0.01L, -1, 2},
+        {"far out, eps below the spacing of the reals", -1e6L - 100, -1e6L, 0.001L, 1e-20L, 2},
+        {"smaller steps, eps = 0", -200, -2, 0.01L, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanSearches searches = SearchesOfTheScan(c.a, c.b, c.h, c.eps);
+        ASSERT_GT(searches.brackets, 0);
+        const double estimate = SearchEvaluations(c.a, c.b, c.h, c.eps, searches.centres);
+        EXPECT_GE(estimate, searches.evaluations);
+        EXPECT_LE(estimate, c.most * searches.evaluations);
+    }
 }
 
 TEST(WorkEstimate, TableShare)

@@ -467,11 +467,12 @@ TEST_F(LongRunTest, ALocaleChangeDuringARunTakesEffectAfterIt)
 
 TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
 {
-    // Action: [-100000, -1] with h = 1 and eps = 0: 100,000 centres, cheap,
-    // but some 16,000 minima, each narrowed until the search stalls (some
-    // ten seconds).  Expected: the progress dialog; cancelled, the message.
+    // Action: [-1000000, -1] with h = 1 and eps = 0: a million centres,
+    // cheap, but some 160,000 minima, each narrowed until its state repeats
+    // (some seconds).  Expected: the progress dialog; cancelled, the
+    // message.
     runStartTexts();
-    setTexts({"-100000", "-1", "1", "0", "1000"});
+    setTexts({"-1000000", "-1", "1", "0", "10000"});
     bool cancelled = false;
     onProgress = [&](QProgressDialog* dialog) {
         if (!cancelled) {
