@@ -169,7 +169,7 @@ BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeSt
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 // Opening the search trace of minimum 2 with eps = 0, which makes the most
-// passes of a tolerance (its table, the reference minimum in MPFR, the two
+// passes of a tolerance (its table, the reference minimum, the two
 // plots), up to the window shown and drawn once; and the parts alone.
 void BM_OpenTraceEps0(benchmark::State& state)
 {
