@@ -43,7 +43,8 @@ void Press(benchmark::State& state, const char* tableStep, const char* searchSte
     state.counters["lines"] = form.Memo1->document()->blockCount();
 }
 
-void Core(benchmark::State& state, long double tableStep, long double h = 0.001L)
+void Core(benchmark::State& state, long double tableStep, long double h = 0.001L, long double a = 0.2L,
+          long double b = 12.0L)
 {
     SetDecimalSeparator(',');
     std::vector<double> xs, ys;
@@ -53,12 +54,12 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
         ys.clear();
         lines.clear();
         TabulateFunction(
-            0.2L, 12.0L, [&] { return tableStep; },
+            a, b, [&] { return tableStep; },
             [&](double x, double y, const std::string&, TColor) {
                 xs.push_back(x);
                 ys.push_back(y);
             });
-        FindMinima(0.2L, 12.0L, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
+        FindMinima(a, b, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
         benchmark::DoNotOptimize(xs.data());
     }
     state.counters["points"] = double(xs.size());
@@ -96,6 +97,28 @@ void BM_CoreSearchStep1e6(benchmark::State& state) { Core(state, 0.1L, 0.000001L
 // 1.18 * 10^8 centres, nearly all passed as quiet (goal: under 50 ms, the
 // table included).
 void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,0000001"); }
+
+// Tens of thousands of minima: 47,746 on [-300000; -1] with h = 1, each with
+// its mark and its line. (Press - Core) / minima, beside goldmin_bench BM_f,
+// is the window's cost of a minimum in evaluations of f
+// (kEvaluationsPerMinimum in core/WorkEstimate.h). Run as a pair, so that a
+// busy machine's drift shows in both.
+void BM_PressManyMinima(benchmark::State& state)
+{
+    SetDecimalSeparator(',');
+    TForm1 form;
+    const char* texts[] = {"-300000", "-1", "1", "0,00001", "10"};
+    TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(QString::fromUtf8(texts[i]));
+    for (auto _ : state) {
+        form.Button1Click(form.Button1);
+        benchmark::DoNotOptimize(form.Chart1->minima().size());
+    }
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+void BM_CoreManyMinima(benchmark::State& state) { Core(state, 10.0L, 1.0L, -300000.0L, -1.0L); }
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
@@ -144,11 +167,13 @@ BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStati
 BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 // Opening the search trace of minimum 2 with eps = 0, which makes the most
-// passes of a tolerance (its table, the reference minimum in MPFR, the two
+// passes of a tolerance (its table, the reference minimum, the two
 // plots), up to the window shown and drawn once; and the parts alone.
 void BM_OpenTraceEps0(benchmark::State& state)
 {

@@ -69,6 +69,8 @@ TWideReal WideFrom(const arf_t x, arf_rnd_t rnd)
     return wide;
 }
 
+}  // namespace
+
 void ArfFromWide(arf_t out, TWideReal x)
 {
     TArf head, tail;
@@ -76,6 +78,8 @@ void ArfFromWide(arf_t out, TWideReal x)
     ArfFromExtended(tail, x.tail);
     arf_add(out, head, tail, ARF_PREC_EXACT, ARF_RND_DOWN);
 }
+
+namespace {
 
 TArf ArfOf(long double x)
 {

@@ -116,3 +116,5 @@ bool VerifyRisingRegion(double from);
 void ArfFromExtended(arf_t out, long double x);
 // x rounded to the nearest extended real (64-bit significand).
 long double ExtendedNearest(const arf_t x);
+// head + tail, exactly.
+void ArfFromWide(arf_t out, TWideReal x);

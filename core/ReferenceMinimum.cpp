@@ -1,146 +1,139 @@
 #include "ReferenceMinimum.h"
 
+#include "CriticalPointsArb.h"
+#include "FloatEnv.h"
+
+#include <flint/fmpz.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdlib>
 #include <utility>
-#include <vector>
-
-#include <mpfr.h>
 
 namespace {
-// Far beyond the 64 bits of the result: the last rounding to 80 bits is then
-// that of the true value, bar a tie closer than 2^-128 of it.
-constexpr mpfr_prec_t kPrecision = 192;
-constexpr double kSampleSpacing = 0.001;
-constexpr long kMaxPieces = 1024;
+// The 30 digits and the excess come from an enclosure this narrow (relative):
+// far beyond both, so a rounding boundary is rarely inside it.
+constexpr int kDigitBits = 224;
+// Each further try narrows it by this much more, a few times at most.
+constexpr int kMoreBits = 64;
+constexpr int kTries = 4;
+constexpr slong kPrecision = 320;
+constexpr int kDigits = 30;
 
-// One MPFR number of the working precision.
-class Real {
-public:
-    Real() { mpfr_init2(v_, kPrecision); }
-    explicit Real(long double x) : Real() { mpfr_set_ld(v_, x, MPFR_RNDN); }
-    Real(const Real& other) : Real() { mpfr_set(v_, other.v_, MPFR_RNDN); }
-    Real& operator=(const Real& other)
-    {
-        mpfr_set(v_, other.v_, MPFR_RNDN);
-        return *this;
-    }
-    ~Real() { mpfr_clear(v_); }
-    mpfr_ptr get() { return v_; }
-    mpfr_srcptr get() const { return v_; }
-
-private:
-    mpfr_t v_;
-};
-
-// f(x) = e^x / x^3 - 30 cos x.
-Real F(const Real& x)
+// The enclosure of a critical point again as a root of f', to narrow it.
+TRootEnclosure EnclosureOf(const TCriticalPoint& point)
 {
-    Real e, c, cube, result;
-    mpfr_exp(e.get(), x.get(), MPFR_RNDN);
-    mpfr_pow_ui(cube.get(), x.get(), 3, MPFR_RNDN);
-    mpfr_div(result.get(), e.get(), cube.get(), MPFR_RNDN);
-    mpfr_cos(c.get(), x.get(), MPFR_RNDN);
-    mpfr_mul_ui(c.get(), c.get(), 30, MPFR_RNDN);
-    mpfr_sub(result.get(), result.get(), c.get(), MPFR_RNDN);
-    return result;
+    TRootEnclosure root{TArf(), TArf(), point.isMinimum};
+    ArfFromWide(root.lower, point.lower);
+    ArfFromWide(root.upper, point.upper);
+    return root;
 }
 
-// f'(x) = e^x (x - 3) / x^4 + 30 sin x and f''(x) = e^x (x^2 - 6x + 12) / x^5
-// + 30 cos x; at x = 0 both are NaN.
-std::pair<Real, Real> Derivatives(const Real& x)
+// x * 10^power rounded to the nearest integer, for both ends of the ball of x
+// times the inexact power of ten; false when they differ.
+bool ScaledDigits(const TRootEnclosure& root, long power, fmpz_t out)
 {
-    Real e, t, x4, x5, q, s, c, d1, d2;
-    mpfr_exp(e.get(), x.get(), MPFR_RNDN);
-    mpfr_pow_ui(x4.get(), x.get(), 4, MPFR_RNDN);
-    mpfr_mul(x5.get(), x4.get(), x.get(), MPFR_RNDN);
-    mpfr_sin_cos(s.get(), c.get(), x.get(), MPFR_RNDN);
-    mpfr_sub_ui(t.get(), x.get(), 3, MPFR_RNDN);
-    mpfr_mul(t.get(), t.get(), e.get(), MPFR_RNDN);
-    mpfr_div(d1.get(), t.get(), x4.get(), MPFR_RNDN);
-    mpfr_mul_ui(s.get(), s.get(), 30, MPFR_RNDN);
-    mpfr_add(d1.get(), d1.get(), s.get(), MPFR_RNDN);
-    // x^2 - 6x + 12 = (x - 6) x + 12
-    mpfr_sub_ui(q.get(), x.get(), 6, MPFR_RNDN);
-    mpfr_mul(q.get(), q.get(), x.get(), MPFR_RNDN);
-    mpfr_add_ui(q.get(), q.get(), 12, MPFR_RNDN);
-    mpfr_mul(q.get(), q.get(), e.get(), MPFR_RNDN);
-    mpfr_div(d2.get(), q.get(), x5.get(), MPFR_RNDN);
-    mpfr_mul_ui(c.get(), c.get(), 30, MPFR_RNDN);
-    mpfr_add(d2.get(), d2.get(), c.get(), MPFR_RNDN);
-    if (mpfr_zero_p(x.get())) {
-        mpfr_set_nan(d1.get());
-        mpfr_set_nan(d2.get());
-    }
-    return {d1, d2};
+    TArb x, scale;
+    TArf lo, hi;
+    arb_set_interval_arf(x, root.lower, root.upper, kPrecision);
+    arb_ui_pow_ui(scale, 10, static_cast<ulong>(std::labs(power)), kPrecision);
+    if (power >= 0)
+        arb_mul(x, x, scale, kPrecision);
+    else
+        arb_div(x, x, scale, kPrecision);
+    arb_get_interval_arf(lo, hi, x, kPrecision);
+    fmpz_t upper;
+    fmpz_init(upper);
+    arf_get_fmpz(out, lo, ARF_RND_NEAR);
+    arf_get_fmpz(upper, hi, ARF_RND_NEAR);
+    const bool same = fmpz_equal(out, upper);
+    fmpz_clear(upper);
+    return same;
 }
 
-int Sign(const Real& value)
+// x* to 30 significant digits, "6.24648573402406837834...e0": the enclosure
+// is narrowed until both its ends round alike (or the tries run out, and its
+// lower end is taken: then x* lies within 2^-416 of a rounding boundary).
+std::string Digits(TRootEnclosure& root)
 {
-    return mpfr_nan_p(value.get()) ? 2 : mpfr_sgn(value.get());
-}
-
-// The zero of f' in [p, q], where f'(p) < 0 <= f'(q): Newton's steps while
-// they stay inside the shrinking piece and f'' > 0, halving otherwise.
-Real NarrowRoot(Real p, Real q)
-{
-    Real x, step, width, tolerance;
-    mpfr_add(x.get(), p.get(), q.get(), MPFR_RNDN);
-    mpfr_div_2ui(x.get(), x.get(), 1, MPFR_RNDN);
-    for (int i = 0; i < 4 * kPrecision; ++i) {
-        const auto [d1, d2] = Derivatives(x);
-        if (mpfr_zero_p(d1.get()))
-            return x;
-        if (mpfr_sgn(d1.get()) < 0)
-            p = x;
+    const long double near = ExtendedNearest(root.lower);
+    long exponent = static_cast<long>(std::floor(std::log10(std::fabs(near))));
+    fmpz_t scaled;
+    fmpz_init(scaled);
+    std::string digits;
+    for (int tries = 0, guesses = 0; guesses < 8; ++guesses) {
+        bool same = ScaledDigits(root, kDigits - 1 - exponent, scaled);
+        while (!same && tries < kTries) {
+            NarrowRoot(root, kDerivativesOfF, kDigitBits + kMoreBits * ++tries, {});
+            same = ScaledDigits(root, kDigits - 1 - exponent, scaled);
+        }
+        fmpz_abs(scaled, scaled);
+        char* raw = fmpz_get_str(nullptr, 10, scaled);
+        digits = raw;
+        flint_free(raw);
+        // The log10 guess of the exponent can be one off (and rounding up
+        // can carry into a new digit): try again with it corrected.
+        if (digits.size() == kDigits + 1)
+            ++exponent;
+        else if (digits.size() == kDigits - 1)
+            --exponent;
         else
-            q = x;
-        mpfr_sub(width.get(), q.get(), p.get(), MPFR_RNDN);
-        // Done when the piece is a few units of the last place of x wide.
-        mpfr_abs(tolerance.get(), x.get(), MPFR_RNDN);
-        mpfr_div_2ui(tolerance.get(), tolerance.get(), kPrecision - 4, MPFR_RNDN);
-        if (mpfr_cmp(width.get(), tolerance.get()) <= 0)
             break;
-        Real next;
-        bool newton = mpfr_sgn(d2.get()) > 0;
-        if (newton) {
-            mpfr_div(step.get(), d1.get(), d2.get(), MPFR_RNDN);
-            mpfr_sub(next.get(), x.get(), step.get(), MPFR_RNDN);
-            newton = mpfr_cmp(next.get(), p.get()) > 0 && mpfr_cmp(next.get(), q.get()) < 0;
-            // A Newton step lands within a unit of the last place: x is the
-            // root to the working precision.
-            mpfr_abs(step.get(), step.get(), MPFR_RNDN);
-            if (newton && mpfr_cmp(step.get(), tolerance.get()) <= 0)
-                return next;
-        }
-        if (!newton) {
-            mpfr_add(next.get(), p.get(), q.get(), MPFR_RNDN);
-            mpfr_div_2ui(next.get(), next.get(), 1, MPFR_RNDN);
-        }
-        x = next;
     }
-    return x;
+    fmpz_clear(scaled);
+    return std::string(near < 0 ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) + "e" +
+           std::to_string(exponent);
 }
 
-bool Within(const Real& x, long double a, long double b)
+// f(xmin) - f(m) for the midpoint m of x*'s enclosure, in Arb, rounded: m
+// lies within 2^-224 of x*, where f' = 0, so f(m) is f(x*) far beyond 80
+// bits.
+long double Excess(const TRootEnclosure& root, long double xmin)
 {
-    return mpfr_cmp_ld(x.get(), std::min(a, b)) >= 0 && mpfr_cmp_ld(x.get(), std::max(a, b)) <= 0;
+    TArb at, star, fAt, fStar;
+    TArf mid, xminExact;
+    arf_add(mid, root.lower, root.upper, ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_mul_2exp_si(mid, mid, -1);
+    arb_set_arf(star, mid);
+    ArfFromExtended(xminExact, xmin);
+    arb_set_arf(at, xminExact);
+    EncloseF(fAt, at, kPrecision);
+    EncloseF(fStar, star, kPrecision);
+    arb_sub(fAt, fAt, fStar, kPrecision);
+    return ExtendedNearest(arb_midref(static_cast<arb_srcptr>(fAt)));
 }
 
-std::string Digits(const Real& x, int count)
+// The number of the minimum that the search can have found, and whether it
+// lies in the last bracket: the first there, else the one nearest xmin
+// (the lower one of two equally near).
+std::pair<std::int64_t, bool> Choose(const TTrueCriticalPoints& truth, long double lastLo, long double lastHi,
+                                     long double xmin)
 {
-    mpfr_exp_t exponent = 0;
-    char* raw = mpfr_get_str(nullptr, &exponent, 10, static_cast<size_t>(count), x.get(), MPFR_RNDN);
-    std::string digits(raw);
-    mpfr_free_str(raw);
-    std::string sign;
-    if (!digits.empty() && digits[0] == '-') {
-        sign = "-";
-        digits.erase(0, 1);
-    }
-    // 0.d1d2... * 10^exponent written as d1.d2... * 10^(exponent - 1)
-    return sign + digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent - 1);
+    const TTrueCriticalPoints::Range inside =
+        truth.MinimaWithin({std::min(lastLo, lastHi), 0}, {std::max(lastLo, lastHi), 0});
+    if (inside.first < inside.last)
+        return {inside.first, true};
+    const std::int64_t above = truth.MinimaBelow({xmin, 0}, false);
+    if (above == 0)
+        return {0, false};
+    if (above == truth.MinimumCount())
+        return {above - 1, false};
+    // xmin - x*_below against x*_above - xmin, from their enclosures'
+    // midpoints: exact sums of extended reals.
+    const auto midpoint = [](const TCriticalPoint& point, arf_t out) {
+        TArf lower, upper;
+        ArfFromWide(lower, point.lower);
+        ArfFromWide(upper, point.upper);
+        arf_add(out, lower, upper, ARF_PREC_EXACT, ARF_RND_DOWN);
+        arf_mul_2exp_si(out, out, -1);
+    };
+    TArf below, beyond, at, toBelow, toBeyond;
+    midpoint(truth.Minimum(above - 1), below);
+    midpoint(truth.Minimum(above), beyond);
+    ArfFromExtended(at, xmin);
+    arf_sub(toBelow, at, below, ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_sub(toBeyond, beyond, at, ARF_PREC_EXACT, ARF_RND_DOWN);
+    return {arf_cmp(toBeyond, toBelow) < 0 ? above : above - 1, false};
 }
 }  // namespace
 
@@ -152,63 +145,32 @@ ReferenceMinimum FindReferenceMinimum(long double lo, long double hi, long doubl
     ReferenceMinimum result;
     if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi))
         return result;
-
-    // The samples at lo + i (hi - lo) / pieces; the ends exactly.
-    const long double width = hi - lo;
-    const long pieces =
-        std::clamp(static_cast<long>(std::ceil(static_cast<double>(width) / kSampleSpacing)), 1L, kMaxPieces);
-    const Real low(lo), high(hi);
-    Real span;
-    mpfr_sub(span.get(), high.get(), low.get(), MPFR_RNDN);
-    std::vector<Real> minima;
-    Real previous = low;
-    int previousSign = Sign(Derivatives(low).first);
-    for (long i = 1; i <= pieces; ++i) {
-        Real at;
-        if (i == pieces) {
-            at = high;
-        } else {
-            mpfr_mul_si(at.get(), span.get(), i, MPFR_RNDN);
-            mpfr_div_si(at.get(), at.get(), pieces, MPFR_RNDN);
-            mpfr_add(at.get(), at.get(), low.get(), MPFR_RNDN);
+    try {
+        const TCoreFloatingPoint setting;
+        const TTrueCriticalPoints truth = FindCriticalPoints(lo, hi);
+        // A part not covered may hold the minimum the search found, or a
+        // nearer one: no answer then.
+        if (truth.Gap() != TTruthGap::none) {
+            result.kind = ReferenceKind::Unresolved;
+            result.gap = truth.Gap();
+            return result;
         }
-        const int sign = Sign(Derivatives(at).first);
-        // f' from - to + with f continuous between (not across x = 0, where
-        // f jumps from -inf to +inf).
-        const bool acrossPole = mpfr_sgn(previous.get()) < 0 && mpfr_sgn(at.get()) > 0;
-        if (previousSign == -1 && (sign == 0 || sign == 1) && !acrossPole)
-            minima.push_back(sign == 0 ? at : NarrowRoot(previous, at));
-        previous = at;
-        previousSign = sign;
-    }
-    if (minima.empty())
+        if (truth.MinimumCount() == 0)
+            return result;
+        const auto [number, inLast] = Choose(truth, lastLo, lastHi, xmin);
+        const TCriticalPoint star = truth.Minimum(number);
+        TRootEnclosure root = EnclosureOf(star);
+        NarrowRoot(root, kDerivativesOfF, kDigitBits, {});
+        ReferenceMinimum found;
+        found.kind = inLast ? ReferenceKind::Inside : ReferenceKind::OutsideLastBracket;
+        found.x = star.x;
+        found.fx = star.value;
+        found.excess = Excess(root, xmin);
+        found.xDigits = Digits(root);
+        return found;
+    } catch (const TTruthStopped& stopped) {
+        result.kind = ReferenceKind::Unresolved;
+        result.gap = stopped.gap;
         return result;
-
-    // The one the search can have found: in its last bracket, else nearest
-    // its result.
-    const Real target(xmin);
-    const Real* chosen = nullptr;
-    Real bestDistance, distance;
-    for (const Real& x : minima) {
-        if (Within(x, lastLo, lastHi)) {
-            chosen = &x;
-            break;
-        }
-        mpfr_sub(distance.get(), x.get(), target.get(), MPFR_RNDN);
-        mpfr_abs(distance.get(), distance.get(), MPFR_RNDN);
-        if (chosen == nullptr || mpfr_cmp(distance.get(), bestDistance.get()) < 0) {
-            chosen = &x;
-            bestDistance = distance;
-        }
     }
-    const Real& star = *chosen;
-    result.kind = Within(star, lastLo, lastHi) ? ReferenceKind::Inside : ReferenceKind::OutsideLastBracket;
-    result.x = mpfr_get_ld(star.get(), MPFR_RNDN);
-    const Real fStar = F(star);
-    result.fx = mpfr_get_ld(fStar.get(), MPFR_RNDN);
-    Real excess = F(target);
-    mpfr_sub(excess.get(), excess.get(), fStar.get(), MPFR_RNDN);
-    result.excess = mpfr_get_ld(excess.get(), MPFR_RNDN);
-    result.xDigits = Digits(star, 30);
-    return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The true local minimum x* of f in a bracket, computed far beyond 80 bits
-// (GNU MPFR, 192 bits), to judge how close a golden-section search came.
+// The true local minimum x* of f in a bracket, to judge how close a
+// golden-section search came: taken from the certified critical points of
+// CriticalPoints.h, so nothing is found by sampling.
+#include "CriticalPoints.h"
+
 #include <string>
 
 enum class ReferenceKind {
@@ -12,6 +15,10 @@ enum class ReferenceKind {
     // f has no local minimum in the bracket (its values there only looked
     // like a bracket through rounding, for instance).
     NoMinimum,
+    // The truth about f in the bracket could not be completed (part of it
+    // lies below -2^63, or an enclosure could not be made narrow enough):
+    // no x* is given; `gap` says why.
+    Unresolved,
 };
 
 struct ReferenceMinimum {
@@ -23,13 +30,15 @@ struct ReferenceMinimum {
     long double excess = 0;
     // and x* to 30 significant digits, "6.24648573402406837834..." form.
     std::string xDigits;
+    // Why the kind is Unresolved; none otherwise.
+    TTruthGap gap = TTruthGap::none;
 };
 
-// Looks for the points in [lo, hi] (either order) where f' = e^x (x - 3) / x^4
-// + 30 sin x changes sign from - to +: f' is sampled at about every 0.001,
-// at most 1024 pieces, and each sign change is narrowed by Newton's method
-// kept inside it by bisection. Where there are several, the one in the last
-// bracket [lastLo, lastHi] (either order), else the one nearest xmin.
+// The local minima of f in [lo, hi] (either order) are those of
+// FindCriticalPoints, every one of them. Where there are several, the first
+// in the last bracket [lastLo, lastHi] (either order), else the one nearest
+// xmin. Its enclosure is narrowed further (to 2^-224 of x*) for the 30 digits
+// and for f(xmin) - f(x*), which Arb evaluates at the enclosure's midpoint.
 // Needs no floating-point setting and raises no error.
 ReferenceMinimum FindReferenceMinimum(long double lo, long double hi, long double lastLo, long double lastHi,
                                       long double xmin);

@@ -23,6 +23,13 @@ inline constexpr double kEvaluationsPerCentre = 1.1;
 inline constexpr double kPointEvaluationsOnCallingThread = 0.4;
 inline constexpr double kCentreEvaluationsOnCallingThread = 0.1;
 
+// The cost of one minimum in the window, in evaluations of f: its mark (f
+// at xmin, two numbers written), its line in the list, and the share of the
+// chart's redraws while the run goes on (goldmin_window_bench
+// BM_PressManyMinima less BM_CoreManyMinima, over its minima, beside
+// goldmin_bench BM_f: some 15).
+inline constexpr double kEvaluationsPerMinimum = 20;
+
 struct WorkEstimate {
     double tableSeconds = 0;
     double scanSeconds = 0;
@@ -56,3 +63,10 @@ double SearchEvaluations(long double a, long double b, long double h, long doubl
 // as it found them.
 WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
                           double secondsPerEvaluation, const WalkSettings& walk = {}) noexcept;
+
+// The time the window takes for the minima of a scan over [a, b] with step h
+// and `centres` centres: at most about one minimum a period of the cosine,
+// never more than every other centre, and none whose centre lies above
+// 12 + h, since from x = 12 on f rises (e^x(x - 3)/x^4 >= 70 > 30 there).
+double MinimaSeconds(long double a, long double b, long double h, std::uint64_t centres,
+                     double secondsPerEvaluation) noexcept;

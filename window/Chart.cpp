@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -24,6 +24,7 @@
 #include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
+#include "SaveDialog.h"
 
 namespace {
 
@@ -31,17 +32,9 @@ const QString kGestures = QStringLiteral(
     "Выделите область левой кнопкой мыши — увеличить её; колесо мыши — масштаб\n"
     "Перетаскивание правой кнопкой — сдвинуть график; щелчок правой кнопкой — меню\n"
     "Двойной щелчок — весь график");
-const QString kSaveTitle = QStringLiteral("Сохранить график");
-const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
-const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-const QString kProposedName = QStringLiteral("График f(x)");
 
-// The minima's colour: apart from the red line, and readable on white.
-const QColor kMarkColour(0, 90, 200);
-const QColor kHighlightColour(255, 170, 0);
-// How near the mouse must come to a mark for its tooltip, in pixels.
-constexpr double kMarkReach = 8;
-
+// While marks come in, the chart is redrawn at most this often.
+constexpr qint64 kMarksRedrawMilliseconds = 250;
 
 QString ReportText(long double value)
 {
@@ -102,7 +95,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     // which has a buffer of its own, so that following the mouse redraws it
     // alone.
     addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), limAbove);
-    marksLayer_ = layer(QStringLiteral("marks"));
+    marks_ = new TMinimumMarks(this, layer(QStringLiteral("marks")));
     overlay_ = layer(QStringLiteral("overlay"));
     overlay_->setMode(QCPLayer::lmBuffered);
 
@@ -137,7 +130,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
 void TChart::clearSeries()
 {
     series_->data()->clear();
-    clearMinima();
+    marks_->clear();
     hideReadout();
     replot(QCustomPlot::rpQueuedReplot);
 }
@@ -157,11 +150,12 @@ void TChart::showAll()
     bool haveKeys = false, haveValues = false;
     QCPRange keys = series_->getKeyRange(haveKeys);
     QCPRange values = series_->getValueRange(haveValues);
-    for (const TMinimumMark& mark : minima_) {
-        keys = haveKeys ? QCPRange(std::min(keys.lower, mark.x), std::max(keys.upper, mark.x))
-                        : QCPRange(mark.x, mark.x);
-        values = haveValues ? QCPRange(std::min(values.lower, mark.y), std::max(values.upper, mark.y))
-                            : QCPRange(mark.y, mark.y);
+    if (QCPRange markKeys, markValues; marks_->bounds(markKeys, markValues)) {
+        keys = haveKeys ? QCPRange(std::min(keys.lower, markKeys.lower), std::max(keys.upper, markKeys.upper))
+                        : markKeys;
+        values = haveValues ? QCPRange(std::min(values.lower, markValues.lower),
+                                       std::max(values.upper, markValues.upper))
+                            : markValues;
         haveKeys = haveValues = true;
     }
     if (haveKeys)
@@ -194,81 +188,34 @@ void TChart::addMinimum(int number, long double xmin)
         }
     }
 
-    mark.dot = new QCPItemTracer(this);
-    mark.dot->setLayer(marksLayer_);
-    mark.dot->setStyle(QCPItemTracer::tsCircle);
-    mark.dot->position->setCoords(mark.x, mark.y);
-    mark.label = new QCPItemText(this);
-    mark.label->setLayer(marksLayer_);
-    mark.label->position->setParentAnchor(mark.dot->position);
-    mark.label->position->setCoords(7, -7);
-    mark.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    mark.label->setText(QString::number(number));
-    mark.label->setPadding(QMargins(3, 0, 3, 0));
-    minima_.push_back(mark);
-    styleMark(minima_.back(), number == highlighted_);
-    followList();
-    replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TChart::clearMinima()
-{
-    for (const TMinimumMark& mark : minima_) {
-        removeItem(mark.label);
-        removeItem(mark.dot);
+    marks_->add(std::move(mark));
+    // While marks come in (a run), the chart is drawn a few times a second
+    // at most, whatever their number.
+    if (!sinceMarksDrawn_.isValid() || sinceMarksDrawn_.elapsed() >= kMarksRedrawMilliseconds) {
+        sinceMarksDrawn_.start();
+        replot(QCustomPlot::rpQueuedReplot);
     }
-    minima_.clear();
-    highlighted_ = 0;
-}
-
-void TChart::styleMark(TMinimumMark& mark, bool highlighted)
-{
-    const QColor colour = highlighted ? kHighlightColour : kMarkColour;
-    mark.dot->setSize(highlighted ? 15 : 10);
-    mark.dot->setPen(QPen(highlighted ? QColor(Qt::black) : colour.darker(130), highlighted ? 2 : 1));
-    mark.dot->setBrush(mark.hollow ? QBrush(Qt::NoBrush) : QBrush(colour));
-    QFont font = this->font();
-    font.setPixelSize(14);
-    font.setBold(true);
-    mark.label->setFont(font);
-    mark.label->setColor(highlighted ? QColor(Qt::black) : kMarkColour);
-    mark.label->setBrush(highlighted ? QBrush(kHighlightColour) : QBrush(Qt::NoBrush));
 }
 
 void TChart::highlightMinimum(int number)
 {
-    if (number == highlighted_)
-        return;
-    highlighted_ = 0;
-    for (TMinimumMark& mark : minima_) {
-        const bool on = mark.number == number;
-        if (on)
-            highlighted_ = number;
-        styleMark(mark, on);
-    }
-    replot(QCustomPlot::rpQueuedReplot);
+    if (marks_->highlight(number))
+        replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TChart::setMinimumHollow(int number, bool hollow)
 {
-    for (TMinimumMark& mark : minima_) {
-        if (mark.number == number && mark.hollow != hollow) {
-            mark.hollow = hollow;
-            styleMark(mark, number == highlighted_);
-            replot(QCustomPlot::rpQueuedReplot);
-        }
-    }
+    if (marks_->setHollow(number, hollow))
+        replot(QCustomPlot::rpQueuedReplot);
 }
 
-int TChart::minimumOfLine(const QString& line) const
+const TMinimumMark* TChart::markOfLine(QStringView line) const
 {
     const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
     if (!minimum)
-        return 0;
-    for (const TMinimumMark& mark : minima_)
-        if (mark.number == minimum->number && mark.xText == minimum->xText)
-            return minimum->number;
-    return 0;
+        return nullptr;
+    const TMinimumMark* mark = marks_->find(minimum->number);
+    return mark != nullptr && mark->xText == minimum->xText ? mark : nullptr;
 }
 
 // ---- The list ------------------------------------------------------------------
@@ -295,43 +242,35 @@ void TChart::followList()
         highlightMinimum(0);
         return;
     }
-    highlightMinimum(minimumOfLine(list_->textCursor().block().text()));
+    // The caret's line alone is read.
+    const TMinimumMark* mark = markOfLine(list_->textCursor().block().text());
+    highlightMinimum(mark != nullptr ? mark->number : 0);
 }
 
 QString TChart::minimaText() const
 {
     if (!list_)
         return {};
-    QStringList rows;
+    // Built when chosen, in one pass over the lines.
+    QString text;
+    text.reserve(list_->document()->characterCount() + 16 * marks_->marks().size());
     for (QTextBlock block = list_->document()->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
         if (line.isEmpty())
             continue;
-        QString row = line;
-        if (const int number = minimumOfLine(line); number != 0) {
-            for (const TMinimumMark& mark : minima_)
-                if (mark.number == number)
-                    row += QLatin1Char('\t') + mark.yText;
-        }
-        rows << row;
+        text += line;
+        if (const TMinimumMark* mark = markOfLine(line))
+            text += QLatin1Char('\t') + mark->yText;
+        text += QLatin1Char('\n');
     }
-    return rows.isEmpty() ? QString() : rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return text;
 }
 
 // ---- Under the mouse --------------------------------------------------------------
 
 QString TChart::minimumToolTipAt(const QPoint& pos) const
 {
-    const TMinimumMark* nearest = nullptr;
-    double nearestDistance = kMarkReach;
-    for (const TMinimumMark& mark : minima_) {
-        const QPointF at = mark.dot->position->pixelPosition();
-        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
-        if (distance <= nearestDistance && axisRect()->rect().contains(at.toPoint())) {
-            nearest = &mark;
-            nearestDistance = distance;
-        }
-    }
+    const TMinimumMark* nearest = marks_->find(minimumAt(pos));
     if (nearest == nullptr)
         return {};
     return minimumToolTip(nearest->number);
@@ -339,25 +278,10 @@ QString TChart::minimumToolTipAt(const QPoint& pos) const
 
 QString TChart::minimumToolTip(int number) const
 {
-    for (const TMinimumMark& mark : minima_)
-        if (mark.number == number)
-            return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark.xText, mark.yText);
-    return {};
-}
-
-int TChart::minimumAt(const QPoint& pos) const
-{
-    int nearest = 0;
-    double nearestDistance = kMarkReach;
-    for (const TMinimumMark& mark : minima_) {
-        const QPointF at(xAxis->coordToPixel(mark.x), yAxis->coordToPixel(mark.y));
-        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
-        if (distance <= nearestDistance && axisRect()->rect().contains(at.toPoint())) {
-            nearest = mark.number;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
+    const TMinimumMark* mark = marks_->find(number);
+    if (mark == nullptr)
+        return {};
+    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark->xText, mark->yText);
 }
 
 QString TChart::readoutText() const
@@ -527,7 +451,10 @@ void TChart::createMenu()
 void TChart::openMenu(const QPoint& pos)
 {
     hideReadout();
-    copyMinimaAction_->setEnabled(!minimaText().isEmpty());
+    // Some line of the list holds a character: the text copied is not empty.
+    // Counted, not built, however long the list.
+    const QTextDocument* document = list_ ? list_->document() : nullptr;
+    copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
     // On a mark, the menu begins with the trace of its minimum.
     menuMinimum_ = minimumAt(pos);
     traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
@@ -545,40 +472,46 @@ bool TChart::saveImage(const QString& fileName)
 {
     // The picture as it stands, without the readout that follows the mouse.
     hideReadout();
-    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return savePdf(fileName, 0, 0, QCP::epAllowCosmetic, QStringLiteral("goldmin"), kProposedName);
-    return savePng(fileName);
+    // Written beside the file and put in its place only once whole: a save
+    // that fails (a full disk, a limit on the file's size) leaves no
+    // truncated file, and an earlier file of the name stays as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    if (!(pdf ? writePdf(file) : toPixmap().save(&file, "PNG")))
+        return false;
+    return file.commit();
+}
+
+bool TChart::writePdf(QIODevice& device)
+{
+    // A page of the chart's size in points, drawn as vectors.
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("goldmin"));
+    writer.setTitle(ProposedImageName());
+    const QRect area = viewport();
+    writer.setPageLayout(QPageLayout(QPageSize(area.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
+                                     QMarginsF(0, 0, 0, 0)));
+    QCPPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setWindow(area);
+    const QColor background = mBackgroundBrush.color();
+    if (mBackgroundBrush.style() != Qt::NoBrush && background != Qt::white && background.alpha() > 0)
+        painter.fillRect(area, mBackgroundBrush);
+    draw(&painter);
+    return painter.end();
 }
 
 void TChart::saveImageAs()
 {
-    if (saveFolder_.isEmpty()) {
-        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (saveFolder_.isEmpty() || !QDir(saveFolder_).exists())
-            saveFolder_ = QDir::homePath();
-    }
-    QFileDialog dialog(window(), kSaveTitle, saveFolder_, kPngFilter + QStringLiteral(";;") + kPdfFilter);
-    dialog.setObjectName(QStringLiteral("SaveChartDialog"));
-    // Qt's own dialog, in the program's language, on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(kProposedName + QStringLiteral(".png"));
-    // The proposed name follows the chosen format.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = filter == kPdfFilter ? QStringLiteral("pdf") : QStringLiteral("png");
-        dialog.setDefaultSuffix(suffix);
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name != nullptr) {
-            const QString base = QFileInfo(name->text()).completeBaseName();
-            dialog.selectFile((base.isEmpty() ? kProposedName : base) + QLatin1Char('.') + suffix);
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = AskImageFileName(window(), saveFolder_);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
-    saveFolder_ = QFileInfo(fileName).absolutePath();
     if (!saveImage(fileName))
         ShowMessage(QStringLiteral("Не удалось сохранить график в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
 }

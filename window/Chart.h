@@ -7,11 +7,14 @@
 // Beside the line the chart marks the reported minima (apart from the
 // series and out of the legend), shows x and f(x) of the line under the
 // mouse, and hands its picture and the minima on (file, clipboard).
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include <qcustomplot.h>
+
+#include "MinimumMarks.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -19,16 +22,6 @@ class QPlainTextEdit;
 // The share of the points' span left free on each side of the view, so that
 // neither the line nor a mark lies on the plot's frame.
 inline constexpr double kChartMargin = 0.04;
-
-// One reported minimum on the chart.
-struct TMinimumMark {
-    int number = 0;      // as in its report line
-    double x = 0, y = 0;  // xmin and f(xmin), rounded to doubles
-    QString xText, yText;  // as the report writes numbers
-    bool hollow = false;   // drawn without its fill: not a minimum of f
-    QCPItemTracer* dot = nullptr;
-    QCPItemText* label = nullptr;
-};
 
 class TChart : public QCustomPlot {
     Q_OBJECT
@@ -44,12 +37,16 @@ public:
     // The interval of the run: the x axis shows it while the series is empty.
     void setInterval(long double a, long double b);
     // Marks minimum `number` at (xmin, f(xmin)); a minimum whose f faults
-    // gets no mark.
+    // gets no mark. The chart is redrawn a few times a second at most while
+    // marks come in; showAll() draws the last of them.
     void addMinimum(int number, long double xmin);
-    const QVector<TMinimumMark>& minima() const { return minima_; }
+    // The marks, in increasing x (for a scan's minima, by number).
+    const QVector<TMinimumMark>& minima() const { return marks_->marks(); }
+    // The drawing of the marks.
+    const TMinimumMarks& minimumMarks() const { return *marks_; }
 
     // The mark drawn highlighted: its number, 0 for none.
-    int highlightedMinimum() const { return highlighted_; }
+    int highlightedMinimum() const { return marks_->highlighted(); }
     void highlightMinimum(int number);
     // Draws the mark of minimum `number` hollow (or filled again).
     void setMinimumHollow(int number, bool hollow);
@@ -63,9 +60,8 @@ public:
     // The mark's tooltip text at a point of the widget; empty when no mark
     // is near it.
     QString minimumToolTipAt(const QPoint& pos) const;
-    // The number of the minimum whose mark is under a point of the widget,
-    // 0 for none.
-    int minimumAt(const QPoint& pos) const;
+    // The number of the mark at a point of the widget, 0 for none.
+    int minimumAt(const QPoint& pos) const { return marks_->at(pos); }
     // The tooltip text of minimum `number`; empty when it has no mark.
     QString minimumToolTip(int number) const;
     // What the readout of the line under the mouse shows; empty when hidden.
@@ -105,25 +101,24 @@ protected:
 private:
     void createMenu();
     void saveImageAs();
+    // The chart as a PDF page of its size, written to device.
+    bool writePdf(QIODevice& device);
     void copyImage();
     void copyMinima();
-    // The mark that the list's line names, 0 for none.
-    int minimumOfLine(const QString& line) const;
+    // The mark that a line of the list names, nullptr for none.
+    const TMinimumMark* markOfLine(QStringView line) const;
     void followList();
     void updateReadout(const QPoint& pos);
-    void styleMark(TMinimumMark& mark, bool highlighted);
-    void clearMinima();
 
     QCPGraph* series_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPLayer* marksLayer_ = nullptr;
+    TMinimumMarks* marks_ = nullptr;
+    QElapsedTimer sinceMarksDrawn_;
     // The readout is redrawn alone on every mouse move.
     QCPLayer* overlay_ = nullptr;
     QCPItemTracer* tracer_ = nullptr;
     QCPItemText* readout_ = nullptr;
 
-    QVector<TMinimumMark> minima_;
-    int highlighted_ = 0;
     QPointer<QPlainTextEdit> list_;
     bool haveInterval_ = false;
     QCPRange interval_;

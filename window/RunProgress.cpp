@@ -16,7 +16,6 @@ namespace {
 const QString kTableLabel = QStringLiteral("Построение графика функции…");
 const QString kScanLabel = QStringLiteral("Поиск минимумов…");
 const QString kCancelText = QStringLiteral("Отмена");
-constexpr qint64 kUpdateMilliseconds = 1000 / kProgressUpdatesPerSecond;
 // Room on each side of the widest line of the dialog.
 constexpr int kTextMargin = 48;
 
@@ -152,7 +151,7 @@ void TRunProgress::showLabel()
 
 void TRunProgress::report(double done)
 {
-    if (sinceUpdate_.elapsed() < kUpdateMilliseconds)
+    if (sinceUpdate_.elapsed() < kProgressUpdateMilliseconds)
         return;
     sinceUpdate_.restart();
     // A new value would show a cancelled dialog again.

@@ -23,6 +23,7 @@ class QWidget;
 // A run expected to take longer than this shows the dialog.
 inline constexpr double kProgressAfterSeconds = 0.5;
 inline constexpr int kProgressUpdatesPerSecond = 20;
+inline constexpr int kProgressUpdateMilliseconds = 1000 / kProgressUpdatesPerSecond;
 // The time left is told once the run has gone on this long: before, the
 // pace is not known well enough.
 inline constexpr double kTimeLeftAfterSeconds = 1.0;

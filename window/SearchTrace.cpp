@@ -126,9 +126,17 @@ QString TSearchTraceWindow::accuracyText() const
             "и проходы поиска шли по шуму округления.");
         return text;
     }
+    if (reference_.kind == ReferenceKind::Unresolved) {
+        text += reference_.gap == TTruthGap::belowCosineCut
+                    ? QStringLiteral("Истинный минимум f в скобке не найден: часть скобки лежит левее x = -2^63, "
+                                     "где программа берёт cos x за 0, и критические точки f там не проверены.")
+                    : QStringLiteral("Истинный минимум f в скобке не найден: положение критических точек f в ней "
+                                     "не удалось доказать.");
+        return text;
+    }
     const long double distance = std::fabs(trace_.xmin - reference_.x);
     const long double halfEps = trace_.eps / 2;
-    text += QStringLiteral("Истинный минимум f в скобке (по f'(x) = 0, 192 бита, GNU MPFR): x* = %1\n")
+    text += QStringLiteral("Истинный минимум f в скобке (по f'(x) = 0, доказан интервальной арифметикой): x* = %1\n")
                 .arg(N(reference_.x));
     if (reference_.kind == ReferenceKind::OutsideLastBracket) {
         text += QStringLiteral(

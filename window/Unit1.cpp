@@ -13,7 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -38,6 +41,7 @@
 #include "QuietStretch.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "ScreenFit.h"
 #include "SearchTrace.h"
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
@@ -289,8 +293,18 @@ void TForm1::createUi()
     Edit1->setFocus();
     Edit1->selectAll();
 
-    resize(kFormWidth, kFormHeight);
-    move(kFormLeft, kFormTop);
+    placeOnScreen(QSize());
+}
+
+void TForm1::placeOnScreen(const QSize& frame)
+{
+    const QRect wanted(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+    QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (screen == nullptr)
+        screen = this->screen();
+    const QRect place = screen != nullptr ? FitOnScreen(wanted, screen->availableGeometry()) : wanted;
+    resize(place.width() - frame.width(), place.height() - frame.height());
+    move(place.topLeft());
 }
 
 void TForm1::fitCaptions()
@@ -428,29 +442,51 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
         walk.passQuiet ? static_cast<std::uint64_t>(std::fmin(CentresTestedWhenPassing(fields.a, fields.b, fields.h),
                                                               static_cast<double>(work.scan.count)))
                        : work.scan.count;
-    const WorkEstimate estimate =
+    WorkEstimate estimate =
         EstimateWork(work.table.count, tested,
                      SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count), SecondsPerEvaluation(),
                      walk);
-    if (estimate.Seconds() > kProgressAfterSeconds)
-        return runLong(fields, work.table.count, estimate.TableShare());
-    // A shorter run shows no dialog, and nothing cancels it.
-    tabulate(fields.a, fields.b, work.table.count, Progress());
-    scan(fields, Progress());
-    return std::nullopt;
+    // The window's own part: each minimum's mark and line.
+    estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
+    // A run expected to be short shows no dialog unless it proves longer
+    // than expected: then the dialog opens late, never not at all.
+    return runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
 }
 
-std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare)
+std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+                                       bool showAtOnce)
 {
     const TLongRun longRun(*this);
-    std::optional<TRunProgress> dialog(std::in_place, this, tableShare);
+    std::optional<TRunProgress> dialog;
+    bool scanning = false;
+    Progress toDialog;
+    const auto open = [&] {
+        dialog.emplace(this, tableShare);
+        toDialog = scanning ? dialog->ScanProgress() : dialog->TableProgress();
+    };
+    if (showAtOnce)
+        open();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const Progress progress = [&](double share) {
+        if (!dialog) {
+            if (sinceStart.elapsed() < kProgressAfterSeconds * 1000)
+                return;
+            open();
+        }
+        toDialog(share);
+    };
     std::optional<QString> stoppedLine;
     std::exception_ptr failure;
     try {
-        tabulate(fields.a, fields.b, tablePoints, dialog->TableProgress());
-        scan(fields, dialog->ScanProgress());
+        tabulate(fields.a, fields.b, tablePoints, progress);
+        scanning = true;
+        if (dialog)
+            toDialog = dialog->ScanProgress();
+        scan(fields, progress);
     } catch (const EAbort&) {
-        // The chart and the list keep what they hold, as after an error.
+        // Only the dialog cancels. The chart and the list keep what they
+        // hold, as after an error.
         stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
     } catch (...) {
         failure = std::current_exception();
@@ -515,9 +551,21 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     SearchTraces->startRun(
         {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
     Memo1->clear();
-    // However the scan ends, the view takes in the marks of the minima found,
+    // The lines go to the list in batches, one insertion each: before every
+    // report of progress, where the window may draw them, and at the end,
+    // however the scan ends. The view then takes in the marks of the minima,
     // and they go to be checked against f's true ones over the part walked.
-    const auto showMarks = qScopeGuard([this] { Chart1->showAll(); });
+    QString pending;
+    const auto handOver = [&] {
+        if (pending.isEmpty())
+            return;
+        // The program's lines are no edit of the user's to undo: kept out
+        // of the list's undo history, they take no memory there.
+        Memo1->setUndoRedoEnabled(false);
+        Memo1->appendPlainText(pending);
+        Memo1->setUndoRedoEnabled(true);
+        pending.clear();
+    };
     TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
     double walkedShare = 0;
     const auto startCheck = qScopeGuard([&] {
@@ -529,15 +577,36 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             // No thread to be had: the run stands as it is, unchecked.
         }
     });
+    const auto showLines = qScopeGuard([&] {
+        handOver();
+        Chart1->showAll();
+    });
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&](double share) {
+        handOver();
+        if (progress)
+            progress(share);
+        sinceReport.restart();
+    };
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
-        [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); },
+        [&](const std::string& line) {
+            if (!pending.isEmpty())
+                pending += QLatin1Char('\n');
+            pending += QString::fromStdString(line);
+        },
         [&](double share) {
             walkedShare = share;
-            if (progress)
-                progress(share);
+            report(share);
         },
         [&, number = 0](const FoundMinimum& found) mutable {
+            // Where minima come thick, the window's work for them alone could
+            // keep it from its events between two reports of the walk: it
+            // reports too, before the mark, so that a cancel leaves no mark
+            // without its line.
+            if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
+                report(CoveredShare(fields.a, fields.b, found.xmin));
             Chart1->addMinimum(++number, found.xmin);
             SearchTraces->addMinimum(number, found);
             check.xmins.push_back(found.xmin);
@@ -589,6 +658,5 @@ void TForm1::fitFrame()
     if (frame.isEmpty())
         return;
     frameFitted_ = true;
-    resize(kFormWidth - frame.width(), kFormHeight - frame.height());
-    move(kFormLeft, kFormTop);
+    placeOnScreen(frame);
 }

@@ -100,7 +100,10 @@ private:
     // shows its progress and can be cancelled. Gives nothing when the run
     // went through; after a cancel, the line that tells where it stopped.
     std::optional<QString> run(const TRunFields& fields, const RunCount& work);
-    std::optional<QString> runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare);
+    // With the progress dialog shown at once, or once the run has gone on
+    // longer than a short run should.
+    std::optional<QString> runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+                                   bool showAtOnce);
     // Tells the user that the run was cancelled, and where.
     void reportCancel(const QString& stoppedLine);
     // The two walks: the table of at most tablePoints points into the chart,
@@ -111,6 +114,9 @@ private:
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
     void fitFrame();
+    // Places the window, its frame of this size included, at its place on
+    // the screen, or moved onto a screen too small for it.
+    void placeOnScreen(const QSize& frame);
 
     bool frameFitted_ = false;
     // The list's context menu, to which features add their entries.

@@ -122,6 +122,52 @@ TEST(ReferenceMinimum, KindsOfBracket)
     EXPECT_NEAR(static_cast<double>(FindReferenceMinimum(5, 11.5L, 7, 7.1L, 7.05L).x), 6.2464857, 1e-6);
 }
 
+TEST(ReferenceMinimum, WideBracketsMissNoMinimum)
+{
+    // Brackets thousands wide: f has minima every 2 pi to the left and two
+    // beyond 0.7 less than one apart from the maximum between them; a look at
+    // f' every (hi - lo) / 1024 steps over most of them. Every minimum counts:
+    // the one in the last bracket, else the nearest xmin.
+    const struct {
+        long double lo, hi, lastLo, lastHi, xmin;
+        ReferenceKind kind;
+        double star;
+    } cases[] = {
+        {-10000, 12, 10.8L, 10.9L, 10.85L, ReferenceKind::Inside, 10.876696314},
+        {-3000, 12, 10.8L, 10.9L, 10.85L, ReferenceKind::Inside, 10.876696314},
+        {-10000, 12, 6.2L, 6.3L, 6.25L, ReferenceKind::Inside, 6.246485734},
+        // -32 pi, about -100.531, inside; and nearest -100 outside.
+        {-10000, 12, -100.6L, -100.4L, -100.5L, ReferenceKind::Inside, -100.530964915},
+        {-10000, 12, -100.1L, -99.9L, -100, ReferenceKind::OutsideLastBracket, -100.530964915},
+        // Between -32 pi and -30 pi = -94.248, nearer the first.
+        {-10000, 12, -98, -97.5L, -97.6L, ReferenceKind::OutsideLastBracket, -100.530964915},
+        {-10000, 12, -96, -95.5L, -95.6L, ReferenceKind::OutsideLastBracket, -94.247779608},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.xmin));
+        const ReferenceMinimum star = FindReferenceMinimum(c.lo, c.hi, c.lastLo, c.lastHi, c.xmin);
+        EXPECT_EQ(star.kind, c.kind);
+        EXPECT_NEAR(static_cast<double>(star.x), c.star, 1e-8);
+        EXPECT_NEAR(std::strtod(star.xDigits.c_str(), nullptr), c.star, 1e-8);
+    }
+}
+
+TEST(ReferenceMinimum, APartBelowTheCosineCutLeavesItUnresolved)
+{
+    // Below -2^63 the program's f is not the f whose minima are known: no
+    // x* then, though the part above holds minima, and the reason is given.
+    const ReferenceMinimum star = FindReferenceMinimum(-0x1p63L - 0x1p12L, -0x1p63L + 0x1p12L, -0x1p63L + 10,
+                                                       -0x1p63L + 20, -0x1p63L + 15);
+    EXPECT_EQ(star.kind, ReferenceKind::Unresolved);
+    EXPECT_EQ(star.gap, TTruthGap::belowCosineCut);
+    EXPECT_TRUE(star.xDigits.empty());
+    // Just above it, the lattice's minima are found.
+    const ReferenceMinimum above = FindReferenceMinimum(-0x1p63L + 0x1p12L, -0x1p63L + 0x1p13L, -0x1p63L + 0x1p12L,
+                                                        -0x1p63L + 0x1p13L, -0x1p63L + 0x1p12L);
+    EXPECT_EQ(above.kind, ReferenceKind::Inside);
+    EXPECT_EQ(above.gap, TTruthGap::none);
+}
+
 TEST(ReferenceMinimum, TheStartTextsMinimaLieWithinHalfOfEps)
 {
     for (const FoundMinimum& minimum : Minima(0.2L, 12, 0.001L, 0.00001L)) {

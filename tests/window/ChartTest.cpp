@@ -5,7 +5,10 @@
 // and a watchdog fails the test that leaves one nobody expected.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+
+#include <sys/resource.h>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -16,6 +19,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -45,6 +51,8 @@
 #include "LiteralScan.h"
 #include "Objective.h"
 #include "ReportNumber.h"
+#include "SaveDialog.h"
+#include "ScopedEnvironment.h"
 #include "StrToFloat.h"
 #include "ModalWatchdog.h"
 #include "Unit1.h"
@@ -118,7 +126,17 @@ unsigned X87FaultFlags()
 
 QPoint MarkPixel(const TChart& chart, int index)
 {
-    return chart.minima()[index].dot->position->pixelPosition().toPoint();
+    const TMinimumMark& mark = chart.minima()[index];
+    return QPointF(chart.xAxis->coordToPixel(mark.x), chart.yAxis->coordToPixel(mark.y)).toPoint();
+}
+
+// The colour the chart draws at a pixel of its own, rendered as on the
+// screen.
+QColor DrawnColour(TChart& chart, const QPoint& at)
+{
+    chart.replot();
+    const QImage picture = chart.toPixmap().toImage();
+    return picture.pixelColor(at * chart.devicePixelRatio());
 }
 
 class ChartTest : public ::testing::Test {
@@ -190,8 +208,9 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
 {
     // Action: press with the start texts.  Expected: three marks, 1 to 3,
     // at (xmin, f(xmin)) rounded to doubles, labelled with their numbers, in
-    // a colour that is not the line's red; the series and the legend as
-    // before; the view holds the line and the marks inside its frame.
+    // a colour that is not the line's red, all in one scatter graph without
+    // a line and out of the legend; the series and the legend as before; the
+    // view holds the line and the marks inside its frame.
     ASSERT_TRUE(press().empty());
     const auto expected = ScanMinima("0,2", "12", "0,001", "0,00001");
     ASSERT_EQ(expected.size(), 3u);
@@ -204,20 +223,28 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
         EXPECT_EQ(marks[i].y, static_cast<double>(expected[i].fx));
         EXPECT_EQ(marks[i].xText, Report(expected[i].x));
         EXPECT_EQ(marks[i].yText, Report(expected[i].fx));
-        EXPECT_EQ(marks[i].label->text(), QString::number(i + 1));
-        EXPECT_TRUE(marks[i].dot->visible());
-        EXPECT_NE(marks[i].dot->brush().color(), QColor(Qt::red));
-        EXPECT_NE(marks[i].dot->pen().color(), QColor(Qt::red));
-        // Drawn at the point, its number beside it.
-        EXPECT_EQ(marks[i].dot->position->coords(), QPointF(marks[i].x, marks[i].y));
-        const QPointF label = marks[i].label->position->pixelPosition();
-        EXPECT_NEAR(label.x(), marks[i].dot->position->pixelPosition().x(), 12);
-        EXPECT_NEAR(label.y(), marks[i].dot->position->pixelPosition().y(), 12);
+        // Drawn at the point, in the marks' colour.
+        EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, i)), kMarkColour);
+        EXPECT_EQ(chart->minimumAt(MarkPixel(*chart, i)), i + 1);
     }
+    // Their numbers beside them: few marks are in view.
+    EXPECT_EQ(chart->minimumMarks().labelled(), (QVector<int>{1, 2, 3}));
     ExpectMarksOfTheList(*form);
-    EXPECT_EQ(chart->graphCount(), 1);
-    EXPECT_EQ(chart->plottableCount(), 1);
+    // The dots are one graph beside the line's series.
+    QCPGraph* dots = chart->minimumMarks().dots();
+    ASSERT_EQ(chart->graphCount(), 3);  // and the graph of hollow marks
+    EXPECT_EQ(chart->graph(0), form->Series1);
+    EXPECT_EQ(chart->graph(1), dots);
+    EXPECT_EQ(chart->graph(2), chart->minimumMarks().hollowDots());
+    EXPECT_EQ(chart->minimumMarks().hollowDots()->dataCount(), 0);
+    EXPECT_FALSE(chart->legend->hasItemWithPlottable(chart->minimumMarks().hollowDots()));
+    EXPECT_EQ(dots->dataCount(), 3);
+    EXPECT_EQ(dots->lineStyle(), QCPGraph::lsNone);
+    EXPECT_NE(dots->scatterStyle().brush().color(), QColor(Qt::red));
+    EXPECT_NE(dots->scatterStyle().pen().color(), QColor(Qt::red));
     EXPECT_EQ(chart->legend->itemCount(), 1);
+    EXPECT_FALSE(chart->legend->hasItemWithPlottable(dots));
+    EXPECT_EQ(chart->itemCount(), 2);  // the readout's two: no item per mark
     EXPECT_EQ(form->Series1->dataCount(), 119);
 
     // Every point and mark lies inside the view, away from its frame.
@@ -284,12 +311,8 @@ TEST_F(ChartTest, MarksAreTheMinimaOfTheListAfterEveryKindOfEnd)
             EXPECT_NEAR(chart->xAxis->range().lower, 0 - kChartMargin, 1e-12);
             EXPECT_NEAR(chart->xAxis->range().upper, 1 + kChartMargin, 1e-12);
         }
-        // Marks that are gone are gone from the plot too. (The check against
-        // f's true minima keeps its summary on a layer of its own.)
-        int items = 0;
-        for (int i = 0; i < chart->itemCount(); ++i)
-            items += chart->item(i)->layer()->name() != QStringLiteral("truth");
-        EXPECT_EQ(items, 2 + 2 * chart->minima().size());  // the readout's two, two per mark
+        // Marks that are gone are gone from the plot too.
+        EXPECT_EQ(chart->minimumMarks().dots()->dataCount(), chart->minima().size());
     }
 }
 
@@ -346,9 +369,11 @@ TEST_F(ChartTest, TheCaretsLineHighlightsItsMark)
     ASSERT_TRUE(memo->hasFocus());
     QTest::qWait(0);
     EXPECT_EQ(chart->highlightedMinimum(), 2);
-    // Drawn apart from the others.
-    EXPECT_NE(chart->minima()[1].dot->brush().color(), chart->minima()[0].dot->brush().color());
-    EXPECT_GT(chart->minima()[1].dot->size(), chart->minima()[0].dot->size());
+    // Drawn apart from the others, and larger: its colour reaches further.
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 1)), kHighlightColour);
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 1) + QPoint(0, 5)), kHighlightColour);
+    EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, 0)), kMarkColour);
+    EXPECT_NE(DrawnColour(*chart, MarkPixel(*chart, 0) + QPoint(0, 5)), kMarkColour);
 
     QTest::keyClick(memo, Qt::Key_Down);
     EXPECT_EQ(chart->highlightedMinimum(), 3);
@@ -596,6 +621,188 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
     const QSizeF page = PdfPageSize(pdf);
     EXPECT_NEAR(page.width(), chart->width(), 1);
     EXPECT_NEAR(page.height(), chart->height(), 1);
+}
+
+// A save through the menu and the file dialog: the folder the dialog
+// started in, and the boxes shown (a refused name keeps the dialog open, and
+// it is then cancelled).
+struct SaveSeen {
+    QString startFolder;
+    std::vector<Box> boxes;
+};
+
+SaveSeen SaveThroughDialog(ChartTest& test, TChart* chart, const QString& folder, const QString& name)
+{
+    SaveSeen seen;
+    bool handled = false;
+    onFileDialog = [&](QFileDialog* dialog) {
+        handled = true;
+        seen.startFolder = dialog->directory().absolutePath();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (edit == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
+            ADD_FAILURE() << "not Qt's own file dialog";
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        edit->setFocus();
+        edit->selectAll();
+        // Set whole: the name field's completion would otherwise finish a
+        // typed name with a file already there.
+        edit->setText(name);
+        // Clicked once the watchdog is free again, so that it reads the
+        // boxes that the click opens.
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        QTimer::singleShot(0, dialog, [dialog, save] {
+            QTest::mouseClick(save, Qt::LeftButton);
+            // Still open: the name was refused.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    };
+    seen.boxes = BoxesDuring([&] {
+        const QPoint at = chart->axisRect()->center();
+        QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, at);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            ADD_FAILURE() << "no menu";
+            return;
+        }
+        for (QAction* action : menu->actions())
+            if (action->text() == Text("Сохранить изображение…"))
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handled && QApplication::activeModalWidget() == nullptr; }, 20000));
+        // The offscreen platform gives the window back its activation only
+        // when asked.
+        chart->window()->activateWindow();
+    });
+    (void)test;
+    return seen;
+}
+
+// The files in a folder and below it.
+QStringList FilesIn(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Files written by this process may grow to `bytes` at most; a write past
+// that fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+
+private:
+    rlimit before_{};
+};
+
+TEST_F(ChartTest, ASaveThatCannotBeWrittenWholeLeavesNoFileAndSaysSo)
+{
+    // State: the graph of a run; files may grow to 2000 bytes only, less
+    // than either picture takes.  Action: save as PNG, then as PDF, through
+    // the menu and the file dialog; then the same without the limit.
+    // Expected: each failed save says so in the message, with the file's
+    // name, and leaves no file at all (no part of the picture, no temporary
+    // file); without the limit both are written.
+    ASSERT_TRUE(press().empty());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"chart.png", "chart.pdf"}) {
+        SCOPED_TRACE(name);
+        SaveSeen seen;
+        {
+            const FileSizeLimit limit(2000);
+            seen = SaveThroughDialog(*this, chart, folder.path(), Text(name));
+        }
+        ASSERT_EQ(seen.boxes.size(), 1u) << seen.boxes.back().text.toStdString();
+        EXPECT_EQ(seen.boxes[0].text, Text("Не удалось сохранить график в файл\n") + folder.filePath(Text(name)));
+        EXPECT_TRUE(FilesIn(folder.path()).isEmpty()) << FilesIn(folder.path()).join(' ').toStdString();
+    }
+    for (const char* name : {"chart.png", "chart.pdf"}) {
+        SCOPED_TRACE(name);
+        const SaveSeen seen = SaveThroughDialog(*this, chart, folder.path(), Text(name));
+        EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front().text.toStdString();
+        EXPECT_GT(QFileInfo(folder.filePath(Text(name))).size(), 2000);
+    }
+    EXPECT_EQ(FilesIn(folder.path()).size(), 2);
+}
+
+TEST_F(ChartTest, TheFileDialogRefusesQuotesAvoidsSystemFoldersAndWritesNoSettings)
+{
+    // State: the graph of a run; HOME and XDG_CONFIG_HOME in an empty
+    // folder, where Qt keeps its own settings by default.  Action: save
+    // under a name with a double quote; a save that works; the dialog with
+    // a folder in /proc, /sys or /dev remembered; the dialog again.
+    // Expected: the quoted name refused with a message, and nothing written;
+    // the save written; the dialog never starts in a system folder, and
+    // starts in the folder of the last save; no QtProject.conf, no file at
+    // all in the home folder.
+    ASSERT_TRUE(press().empty());
+    QTemporaryDir home, pictures;
+    ASSERT_TRUE(home.isValid() && pictures.isValid());
+    ScopedEnvironmentVariable homeVariable("HOME"), configVariable("XDG_CONFIG_HOME");
+    homeVariable.Set(home.path().toUtf8().constData());
+    configVariable.Set(home.filePath(QStringLiteral(".config")).toUtf8().constData());
+    // Where Qt would write in a program started with that home.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral(".config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral(".config")));
+
+    const SaveSeen quoted = SaveThroughDialog(*this, chart, pictures.path(), Text("a\"b\".png"));
+    ASSERT_EQ(quoted.boxes.size(), 1u);
+    EXPECT_TRUE(quoted.boxes[0].text.startsWith(Text("Имя файла не может содержать кавычки"))) << quoted.boxes[0].text.toStdString();
+    EXPECT_TRUE(FilesIn(pictures.path()).isEmpty());
+
+    const SaveSeen saved = SaveThroughDialog(*this, chart, pictures.path(), Text("chart.png"));
+    EXPECT_TRUE(saved.boxes.empty());
+    EXPECT_TRUE(QFile::exists(pictures.filePath(QStringLiteral("chart.png"))));
+    // A folder remembered in /proc (or /sys, /dev) is not where the dialog
+    // starts: there, merely listing a file can block.
+    for (const char* system : {"/proc", "/proc/self", "/sys", "/dev"}) {
+        QString folder = QString::fromUtf8(system);
+        QString started;
+        onFileDialog = [&](QFileDialog* dialog) {
+            started = dialog->directory().absolutePath();
+            dialog->reject();
+        };
+        EXPECT_TRUE(AskImageFileName(form.get(), folder).isEmpty());
+        EXPECT_FALSE(started.isEmpty());
+        EXPECT_FALSE(IsSystemFolder(started)) << system << " -> " << started.toStdString();
+    }
+    form->activateWindow();
+    const SaveSeen again = SaveThroughDialog(*this, chart, pictures.path(), Text("chart2.png"));
+    EXPECT_EQ(again.startFolder, QDir(pictures.path()).canonicalPath());
+
+    EXPECT_TRUE(FilesIn(home.path()).isEmpty()) << FilesIn(home.path()).join(' ').toStdString();
+}
+
+TEST(SaveDialog, SystemFolders)
+{
+    // Action: paths in and beside /proc, /sys and /dev.  Expected: only
+    // those inside them count as system folders.
+    const struct {
+        const char* path;
+        bool system;
+    } cases[] = {
+        {"/proc", true},        {"/proc/self", true}, {"/sys/kernel", true}, {"/dev", true},
+        {"/dev/shm/x/y", true}, {"/process", false},  {"/tmp", false},       {"/devices", false},
+        {"/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSystemFolder(QString::fromUtf8(c.path)), c.system) << c.path;
 }
 
 // ---- Qt's own texts ---------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -54,6 +55,37 @@ TEST_F(Form1Test, StartState)
     EXPECT_EQ(form->Chart1->titleElement()->text(), Text("TChart"));
     EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
     EXPECT_EQ(form->Edit1->selectedText(), Text("0,2"));
+}
+
+TEST_F(Form1Test, TheWindowFitsItsScreen)
+{
+    // State: a new window on the screen that the test program is given: a
+    // desktop, a laptop's 1366 x 768, or 1280 x 1024 at Qt's scale factor 3
+    // (GOLDMIN_EXPECTED_FRAME: the frame expected there, or "available").
+    // Expected: at (192, 221), 870 x 640, where that fits the screen's
+    // available area; else moved onto it as little as it takes, at that size
+    // where it fits, else taking the available area, its scroll area
+    // showing the rest; the controls at their places in the contents.
+    const QRect available = form->screen()->availableGeometry();
+    const QString wanted = qEnvironmentVariable("GOLDMIN_EXPECTED_FRAME");
+    QRect expected(192, 221, 870, 640);
+    if (wanted == QStringLiteral("available")) {
+        expected = available;
+    } else if (!wanted.isEmpty()) {
+        const QStringList parts = wanted.split(QLatin1Char(','));
+        ASSERT_EQ(parts.size(), 4);
+        expected = QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+    }
+    ASSERT_TRUE(available.contains(expected));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == expected; }, 20000))
+        << form->frameGeometry().x() << "," << form->frameGeometry().y() << " " << form->frameGeometry().width()
+        << "x" << form->frameGeometry().height() << " on " << available.width() << "x" << available.height();
+    const bool cut = expected.width() < 870 || expected.height() < 640;
+    QTest::qWait(0);
+    EXPECT_EQ(form->Scroller->verticalScrollBar()->isVisible() || form->Scroller->horizontalScrollBar()->isVisible(),
+              cut);
+    EXPECT_EQ(form->Button1->geometry(), QRect(16, 504, 241, 49));
+    EXPECT_EQ(form->Memo1->geometry(), QRect(536, 456, 305, 137));
 }
 
 TEST_F(Form1Test, LayoutTable)
@@ -110,10 +142,13 @@ TEST_F(Form1Test, LayoutTable)
 TEST_F(Form1Test, ChartSettings)
 {
     // State: a new window.  Expected: one red line without markers, its
-    // legend entry "Функция f(x)"; rectangle zoom with the left button,
-    // wheel zoom; the chart takes the focus by a click only, never by Tab.
-    ASSERT_EQ(form->Chart1->graphCount(), 1);
+    // legend entry "Функция f(x)", the one entry (the minima's dots, filled
+    // and hollow, are no series); rectangle zoom with the left button, wheel
+    // zoom; the chart takes the focus by a click only, never by Tab.
+    ASSERT_EQ(form->Chart1->graphCount(), 3);
     EXPECT_EQ(form->Chart1->graph(0), form->Series1);
+    EXPECT_EQ(form->Chart1->graph(1), form->Chart1->minimumMarks().dots());
+    EXPECT_EQ(form->Chart1->legend->itemCount(), 1);
     EXPECT_EQ(form->Series1->pen().color(), QColor(Qt::red));
     EXPECT_EQ(form->Series1->scatterStyle().shape(), QCPScatterStyle::ssNone);
     EXPECT_EQ(form->Series1->lineStyle(), QCPGraph::lsLine);

@@ -25,7 +25,7 @@ OffscreenApplication::OffscreenApplication(int& argc, char** argv)
 {
     previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", GOLDMIN_OFFSCREEN_PLATFORM);
     application_ = std::make_unique<QApplication>(argc, argv);
     SetFloatingPointEnvironment();
 }

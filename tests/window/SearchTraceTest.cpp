@@ -302,6 +302,9 @@ TEST_F(SearchTraceTest, BracketsMadeByRoundingSayIt)
             ++holding;
             EXPECT_TRUE(words.contains(Text("x* = 6,246485734"))) << words.toStdString();
             break;
+        case ReferenceKind::Unresolved:
+            ADD_FAILURE() << words.toStdString();
+            break;
         }
         window->close();
     }

@@ -126,7 +126,12 @@ TEST_F(TruthOverlayTest, AStepBelowTheRoundingMarksTheBracketsItMade)
         if (mark.hollow && hollow == nullptr)
             hollow = &mark;
     ASSERT_NE(hollow, nullptr);
-    EXPECT_EQ(hollow->dot->brush().style(), Qt::NoBrush);
+    // Drawn by the marks' graph without fill, not by the filled one.
+    const TMinimumMarks& marks = form->Chart1->minimumMarks();
+    EXPECT_EQ(marks.hollowDots()->scatterStyle().brush().style(), Qt::NoBrush);
+    EXPECT_NE(marks.hollowDots()->data()->findBegin(hollow->x, false), marks.hollowDots()->data()->constEnd());
+    EXPECT_EQ(marks.hollowDots()->data()->findBegin(hollow->x, false)->key, hollow->x);
+    EXPECT_EQ(marks.hollowDots()->dataCount() + marks.dots()->dataCount(), form->Chart1->minima().size());
     // The view spans 1e-7, so the marks sit apart; the first hollow one's
     // tooltip, as the mouse finds it.
     const QString tip = form->Truth->toolTipAt(Pixel(form->Chart1, hollow->x, hollow->y));

@@ -1,0 +1,248 @@
+#include "MinimumMarks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBitArray>
+
+namespace {
+constexpr double kDotSize = 10;
+constexpr double kHighlightedDotSize = 15;
+// The number stands above and right of its dot.
+const QPointF kLabelOffset(7, -7);
+const QMargins kLabelPadding(3, 0, 3, 0);
+
+// The dots' graph. Where many marks fall on one pixel (tens of thousands
+// in the whole view) they look like one: each pixel's dot is drawn once, so
+// that a redraw costs the pixels covered, not the marks.
+class TMarkDots : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                         const QCPScatterStyle& style) const override
+    {
+        // One bit a pixel of the plot; dots outside it are clipped anyway.
+        const QRect area = clipRect();
+        QVector<QPointF> distinct;
+        QBitArray drawn(std::max(0, area.width() * area.height()));
+        for (const QPointF& at : scatters) {
+            const int column = static_cast<int>(std::floor(at.x())) - area.left();
+            const int row = static_cast<int>(std::floor(at.y())) - area.top();
+            if (column < 0 || row < 0 || column >= area.width() || row >= area.height()) {
+                distinct.push_back(at);
+                continue;
+            }
+            const int bit = row * area.width() + column;
+            if (!drawn.testBit(bit)) {
+                drawn.setBit(bit);
+                distinct.push_back(at);
+            }
+        }
+        QCPGraph::drawScatterPlot(painter, distinct, style);
+    }
+};
+
+bool ByX(const TMinimumMark& mark, double x) { return mark.x < x; }
+bool XBefore(double x, const TMinimumMark& mark) { return x < mark.x; }
+}  // namespace
+
+TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(plot)
+{
+    dots_ = new TMarkDots(plot->xAxis, plot->yAxis);
+    dots_->setName(QStringLiteral("Минимумы"));
+    dots_->removeFromLegend();
+    dots_->setLineStyle(QCPGraph::lsNone);
+    dots_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kMarkColour.darker(130), 1), QBrush(kMarkColour), kDotSize));
+    dots_->setSelectable(QCP::stNone);
+    dots_->setLayer(layer);
+    hollowDots_ = new TMarkDots(plot->xAxis, plot->yAxis);
+    hollowDots_->setName(QStringLiteral("Не минимумы"));
+    hollowDots_->removeFromLegend();
+    hollowDots_->setLineStyle(QCPGraph::lsNone);
+    hollowDots_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kMarkColour.darker(130), 1), QBrush(Qt::NoBrush), kDotSize));
+    hollowDots_->setSelectable(QCP::stNone);
+    hollowDots_->setLayer(layer);
+    // Drawn after the dots of the same layer: the highlight lies on top.
+    setLayer(layer);
+    labelFont_ = plot->font();
+    labelFont_.setPixelSize(14);
+    labelFont_.setBold(true);
+}
+
+void TMinimumMarks::add(TMinimumMark mark)
+{
+    qsizetype at = marks_.size();
+    if (!marks_.isEmpty() && mark.x < marks_.back().x)
+        at = std::upper_bound(marks_.cbegin(), marks_.cend(), mark.x, XBefore) - marks_.cbegin();
+    if (at > 0 && !(marks_[at - 1].number < mark.number))
+        numbersAscending_ = false;
+    if (at < marks_.size() && !(mark.number < marks_[at].number))
+        numbersAscending_ = false;
+    (mark.hollow ? hollowDots_ : dots_)->addData(mark.x, mark.y);
+    marks_.insert(at, std::move(mark));
+}
+
+void TMinimumMarks::clear()
+{
+    // Memory for as many marks as before stays, for the next run.
+    marks_.clear();
+    dots_->data()->clear();
+    hollowDots_->data()->clear();
+    numbersAscending_ = true;
+    highlighted_ = 0;
+}
+
+const TMinimumMark* TMinimumMarks::find(int number) const
+{
+    if (numbersAscending_) {
+        const auto it = std::lower_bound(marks_.cbegin(), marks_.cend(), number,
+                                         [](const TMinimumMark& mark, int n) { return mark.number < n; });
+        return it != marks_.cend() && it->number == number ? &*it : nullptr;
+    }
+    for (const TMinimumMark& mark : marks_)
+        if (mark.number == number)
+            return &mark;
+    return nullptr;
+}
+
+bool TMinimumMarks::setHollow(int number, bool hollow)
+{
+    const TMinimumMark* found = find(number);
+    if (found == nullptr || found->hollow == hollow)
+        return false;
+    const qsizetype index = found - marks_.constData();
+    marks_[index].hollow = hollow;
+    // The graphs hold points by x: the marks at this x go to their graphs
+    // anew.
+    const double x = found->x;
+    dots_->data()->remove(x);
+    hollowDots_->data()->remove(x);
+    const auto [begin, end] = keyRange(x, x);
+    for (qsizetype i = begin; i < end; ++i)
+        (marks_[i].hollow ? hollowDots_ : dots_)->addData(marks_[i].x, marks_[i].y);
+    return true;
+}
+
+bool TMinimumMarks::highlight(int number)
+{
+    const int now = number != 0 && find(number) != nullptr ? number : 0;
+    if (now == highlighted_)
+        return false;
+    highlighted_ = now;
+    return true;
+}
+
+std::pair<qsizetype, qsizetype> TMinimumMarks::keyRange(double lower, double upper) const
+{
+    const auto begin = std::lower_bound(marks_.cbegin(), marks_.cend(), lower, ByX);
+    const auto end = std::upper_bound(begin, marks_.cend(), upper, XBefore);
+    return {begin - marks_.cbegin(), end - marks_.cbegin()};
+}
+
+bool TMinimumMarks::inView(const TMinimumMark& mark) const
+{
+    return parentPlot()->xAxis->range().contains(mark.x) && parentPlot()->yAxis->range().contains(mark.y);
+}
+
+QPointF TMinimumMarks::pixel(const TMinimumMark& mark) const
+{
+    return {parentPlot()->xAxis->coordToPixel(mark.x), parentPlot()->yAxis->coordToPixel(mark.y)};
+}
+
+int TMinimumMarks::at(const QPointF& point) const
+{
+    const QCPAxis* xAxis = parentPlot()->xAxis;
+    const double a = xAxis->pixelToCoord(point.x() - kMarkReach);
+    const double b = xAxis->pixelToCoord(point.x() + kMarkReach);
+    const auto [begin, end] = keyRange(std::min(a, b), std::max(a, b));
+    const QRect plotRect = parentPlot()->axisRect()->rect();
+    int nearest = 0;
+    double nearestDistance = kMarkReach;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QPointF where = pixel(marks_[i]);
+        const double distance = std::hypot(where.x() - point.x(), where.y() - point.y());
+        if (distance <= nearestDistance && plotRect.contains(where.toPoint())) {
+            nearest = marks_[i].number;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+QVector<int> TMinimumMarks::labelled() const
+{
+    const QCPRange keys = parentPlot()->xAxis->range();
+    const auto [begin, end] = keyRange(keys.lower, keys.upper);
+    QVector<int> numbers;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!inView(marks_[i]))
+            continue;
+        if (numbers.size() == kMaxLabelledMarks) {
+            numbers.clear();
+            if (const TMinimumMark* mark = find(highlighted_); mark != nullptr && inView(*mark))
+                numbers.push_back(highlighted_);
+            break;
+        }
+        numbers.push_back(marks_[i].number);
+    }
+    return numbers;
+}
+
+bool TMinimumMarks::bounds(QCPRange& keys, QCPRange& values) const
+{
+    if (marks_.isEmpty())
+        return false;
+    keys = QCPRange(marks_.front().x, marks_.back().x);
+    values = QCPRange(marks_.front().y, marks_.front().y);
+    for (const TMinimumMark& mark : marks_)
+        values.expand(mark.y);
+    return true;
+}
+
+QRect TMinimumMarks::clipRect() const
+{
+    return parentPlot()->axisRect()->rect();
+}
+
+void TMinimumMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const
+{
+    painter->setAntialiasing(true);
+}
+
+void TMinimumMarks::draw(QCPPainter* painter)
+{
+    const QVector<int> numbers = labelled();
+    for (const int number : numbers)
+        if (number != highlighted_)
+            drawLabel(painter, *find(number), false);
+    // The highlighted mark over the dots and the other numbers.
+    const TMinimumMark* mark = find(highlighted_);
+    if (mark == nullptr || !inView(*mark))
+        return;
+    const QPointF centre = pixel(*mark);
+    painter->setPen(QPen(Qt::black, 2));
+    painter->setBrush(kHighlightColour);
+    painter->drawEllipse(centre, kHighlightedDotSize / 2, kHighlightedDotSize / 2);
+    drawLabel(painter, *mark, true);
+}
+
+void TMinimumMarks::drawLabel(QCPPainter* painter, const TMinimumMark& mark, bool highlighted) const
+{
+    const QString text = QString::number(mark.number);
+    painter->setFont(labelFont_);
+    const QFontMetricsF metrics(labelFont_);
+    const QPointF corner = pixel(mark) + kLabelOffset;  // bottom left of the label
+    const QRectF textRect(corner.x() + kLabelPadding.left(), corner.y() - metrics.height(),
+                          metrics.horizontalAdvance(text), metrics.height());
+    if (highlighted) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kHighlightColour);
+        painter->drawRect(textRect.marginsAdded(QMarginsF(kLabelPadding)));
+    }
+    painter->setPen(highlighted ? QColor(Qt::black) : kMarkColour);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
