@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -472,16 +472,12 @@ bool TChart::saveImage(const QString& fileName)
 {
     // The picture as it stands, without the readout that follows the mouse.
     hideReadout();
-    // Written beside the file and put in its place only once whole: a save
-    // that fails (a full disk, a limit on the file's size) leaves no
-    // truncated file, and an earlier file of the name stays as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
     const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-    if (!(pdf ? writePdf(file) : toPixmap().save(&file, "PNG")))
+    if (!(pdf ? writePdf(picture) : toPixmap().save(&picture, "PNG")))
         return false;
-    return file.commit();
+    return WriteWhole(fileName, picture.data());
 }
 
 bool TChart::writePdf(QIODevice& device)

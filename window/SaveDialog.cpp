@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -33,13 +34,13 @@ public:
     }
 };
 
-QString StartFolder(const QString& last)
+QString StartFolder(const QString& last, QStandardPaths::StandardLocation first)
 {
     if (!last.isEmpty() && !IsSystemFolder(last) && QDir(last).exists())
         return last;
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && !IsSystemFolder(pictures) && QDir(pictures).exists())
-        return pictures;
+    const QString standard = QStandardPaths::writableLocation(first);
+    if (!standard.isEmpty() && !IsSystemFolder(standard) && QDir(standard).exists())
+        return standard;
     const QString home = QDir::homePath();
     return IsSystemFolder(home) ? QDir::rootPath() : home;
 }
@@ -48,6 +49,12 @@ QString StartFolder(const QString& last)
 QString ProposedImageName()
 {
     return QStringLiteral("График f(x)");
+}
+
+bool WriteWhole(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 bool IsSystemFolder(const QString& path)
@@ -72,23 +79,33 @@ void KeepQtSettingsOffDisk()
 
 QString AskImageFileName(QWidget* parent, QString& folder)
 {
+    return AskSaveFileName(parent,
+                           {kSaveTitle, {kPngFilter, kPdfFilter}, {QStringLiteral("png"), QStringLiteral("pdf")},
+                            ProposedImageName(), QStringLiteral("SaveChartDialog")},
+                           folder);
+}
+
+QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder)
+{
     KeepQtSettingsOffDisk();
-    TSaveDialog dialog(parent, kSaveTitle, StartFolder(folder), kPngFilter + QStringLiteral(";;") + kPdfFilter);
-    dialog.setObjectName(QStringLiteral("SaveChartDialog"));
+    TSaveDialog dialog(parent, request.title, StartFolder(folder, request.firstFolder),
+                       request.filters.join(QStringLiteral(";;")));
+    dialog.setObjectName(request.objectName);
     // Qt's own dialog, in the program's language, on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(ProposedImageName() + QStringLiteral(".png"));
+    const QString firstSuffix = request.suffixes.value(0);
+    dialog.setDefaultSuffix(firstSuffix);
+    dialog.selectFile(request.proposedName + QLatin1Char('.') + firstSuffix);
     // The proposed name follows the chosen format.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = filter == kPdfFilter ? QStringLiteral("pdf") : QStringLiteral("png");
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
+        const QString suffix = request.suffixes.value(request.filters.indexOf(filter), request.suffixes.value(0));
         dialog.setDefaultSuffix(suffix);
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name != nullptr) {
             const QString base = QFileInfo(name->text()).completeBaseName();
-            dialog.selectFile((base.isEmpty() ? ProposedImageName() : base) + QLatin1Char('.') + suffix);
+            dialog.selectFile((base.isEmpty() ? request.proposedName : base) + QLatin1Char('.') + suffix);
         }
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

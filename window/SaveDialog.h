@@ -6,9 +6,28 @@
 // listing a file can block; it refuses a typed name with a double quote,
 // which it would read as a list of names; and Qt's dialog keeps its history
 // in no file: the program writes nothing but the pictures it is told to.
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
+class QByteArray;
 class QWidget;
+
+// What one save asks of the dialog: its title, its formats (a filter and a
+// suffix each, in the same order; the first proposed), the name it
+// proposes without its suffix, and where it starts before any save.
+struct TSaveRequest {
+    QString title;
+    QStringList filters;
+    QStringList suffixes;
+    QString proposedName;
+    QString objectName;
+    QStandardPaths::StandardLocation firstFolder = QStandardPaths::PicturesLocation;
+};
+
+// Asks for the file of a save; empty when the user cancelled. `folder`
+// holds the last folder saved into (empty at first) and is updated.
+QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder);
 
 // The name of the proposed file, without its extension.
 QString ProposedImageName();
@@ -16,6 +35,14 @@ QString ProposedImageName();
 // Asks for the file; empty when the user cancelled. `folder` holds the last
 // folder saved into (empty at first) and is updated.
 QString AskImageFileName(QWidget* parent, QString& folder);
+
+// Writes a file whole or not at all: beside it first, put in its place
+// only once all its bytes are on the disk, so that a save that fails (a full
+// disk, a limit on the file's size) leaves no truncated file and an earlier
+// file of the name as it was. The bytes are made in memory first: writers
+// such as QPdfWriter drop the count of a short write, and the failure would
+// go unseen.
+bool WriteWhole(const QString& fileName, const QByteArray& bytes);
 
 // Whether a path lies in /proc, /sys or /dev.
 bool IsSystemFolder(const QString& path);

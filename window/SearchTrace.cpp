@@ -8,8 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +41,7 @@
 #include "Objective.h"
 #include "PassTableModel.h"
 #include "ReportNumber.h"
+#include "SaveDialog.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Ход поиска: минимум %1");
@@ -426,32 +426,15 @@ void TSearchTraceWindow::copyTable()
 
 bool TSearchTraceWindow::saveCsv(const QString& fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = model_->csv().toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    return WriteWhole(fileName, model_->csv().toUtf8());
 }
 
 QString TSearchTraceWindow::askFileName(const QString& title, const QString& filter, const QString& suffix)
 {
-    if (saveFolder_.isEmpty()) {
-        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (saveFolder_.isEmpty() || !QDir(saveFolder_).exists())
-            saveFolder_ = QDir::homePath();
-    }
-    QFileDialog dialog(this, title, saveFolder_, filter);
-    dialog.setObjectName(QStringLiteral("SaveTraceDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(QStringLiteral("Ход поиска минимума %1.%2").arg(number_).arg(suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString fileName = dialog.selectedFiles().constFirst();
-    saveFolder_ = QFileInfo(fileName).absolutePath();
-    return fileName;
+    return AskSaveFileName(this,
+                           {title, {filter}, {suffix}, QStringLiteral("Ход поиска минимума %1").arg(number_),
+                            QStringLiteral("SaveTraceDialog"), QStandardPaths::DocumentsLocation},
+                           saveFolder_);
 }
 
 void TSearchTraceWindow::saveCsvAs()
@@ -472,7 +455,16 @@ void TSearchTraceWindow::saveProtocolAs()
 
 bool TSearchTraceWindow::saveProtocol(const QString& fileName)
 {
-    QPdfWriter writer(fileName);
+    // A protocol not written whole (a full disk, a limit on the file's size)
+    // is a failed save that leaves no file behind.
+    QBuffer protocol;
+    protocol.open(QIODevice::WriteOnly);
+    return writeProtocol(protocol) && WriteWhole(fileName, protocol.data());
+}
+
+bool TSearchTraceWindow::writeProtocol(QIODevice& device)
+{
+    QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("goldmin"));
     writer.setTitle(kTitle.arg(number_));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+class QIODevice;
+
 #include "FindMinima.h"
 #include "GoldenSectionTrace.h"
 #include "ReferenceMinimum.h"
@@ -57,7 +59,7 @@ public:
     // The table, tab-separated, to the clipboard.
     void copyTable();
     // The table as CSV, and the protocol as PDF (one or more pages); false
-    // when the file could not be written.
+    // when the file could not be written whole, and then no file is left.
     bool saveCsv(const QString& fileName) const;
     bool saveProtocol(const QString& fileName);
 
@@ -66,6 +68,7 @@ private:
     void drawPicture();
     void fillWidths();
     QString askFileName(const QString& title, const QString& filter, const QString& suffix);
+    bool writeProtocol(QIODevice& device);
     void saveCsvAs();
     void saveProtocolAs();
 

@@ -46,6 +46,7 @@
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
+#include "FileSizeLimit.h"
 #include "FloatEnv.h"
 #include "FindMinima.h"
 #include "LiteralScan.h"
@@ -691,24 +692,6 @@ QStringList FilesIn(const QString& folder)
         files << it.next();
     return files;
 }
-
-// Files written by this process may grow to `bytes` at most; a write past
-// that fails (EFBIG) instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &before_);
-        rlimit limit = before_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
-
-private:
-    rlimit before_{};
-};
 
 TEST_F(ChartTest, ASaveThatCannotBeWrittenWholeLeavesNoFileAndSaysSo)
 {

@@ -9,6 +9,9 @@
 
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +23,7 @@
 #include <QContextMenuEvent>
 
 #include "ExtendedTesting.h"
+#include "FileSizeLimit.h"
 #include "FindMinima.h"
 #include "PassTableModel.h"
 #include "SearchTrace.h"
@@ -383,6 +387,33 @@ TEST_F(SearchTraceTest, TheProtocolIsWrittenAsPdf)
     ASSERT_TRUE(window->saveProtocol(folder.filePath(QStringLiteral("long.pdf"))));
     EXPECT_GE(pages(folder.filePath(QStringLiteral("long.pdf"))), 2);
     EXPECT_FALSE(window->saveProtocol(folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
+}
+
+TEST_F(SearchTraceTest, ASaveThatCannotBeWrittenWholeLeavesNoFile)
+{
+    // State: the trace of minimum 2 after an eps = 0 run (a long table);
+    // files may grow to 2000 bytes only.  Action: save the CSV and the
+    // protocol; then the same without the limit.  Expected: both saves
+    // fail and leave nothing in the folder (no part of a file, no temporary
+    // file); without the limit both are written, larger than the limit.
+    run({nullptr, nullptr, nullptr, "0"});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("passes.csv"));
+    const QString pdf = folder.filePath(QStringLiteral("protocol.pdf"));
+    {
+        const FileSizeLimit limit(2000);
+        EXPECT_FALSE(window->saveCsv(csv));
+        EXPECT_FALSE(window->saveProtocol(pdf));
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString();
+    ASSERT_TRUE(window->saveCsv(csv));
+    ASSERT_TRUE(window->saveProtocol(pdf));
+    EXPECT_GT(QFileInfo(csv).size(), 2000);
+    EXPECT_GT(QFileInfo(pdf).size(), 2000);
 }
 
 TEST_F(SearchTraceTest, ANewRunClosesTheTraces)
