@@ -34,10 +34,10 @@ inline constexpr long kStallPasses = 1000;
 inline constexpr long kMaxPasses = 100000;
 
 // The search as it stands at the start (pass 0, once x1 and x2 are
-// evaluated) and after each pass, for an observer.
-struct State {
+// evaluated) and after each pass, for an observer: the state that the
+// repeat watch compares, and the pass it stands after.
+struct State : TSearchState {
     long pass;
-    long double lo, hi, x1, x2, f1, f2;
 };
 // Nobody observes: its calls compile to nothing.
 struct NoObserver {
@@ -64,7 +64,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
     long double f1 = func(x1);
     long double x2 = hi - Checked(hi - lo) * r;
     long double f2 = func(x2);
-    observe(golden_section::State{0, lo, hi, x1, x2, f1, f2});
+    observe(golden_section::State{{lo, hi, x1, x2, f1, f2}, 0});
 
     long double narrowestLo = lo;
     long double narrowestHi = hi;
@@ -87,7 +87,8 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
             x1 = Checked(hi - lo) * r + lo;
             f1 = func(x1);
         }
-        observe(golden_section::State{pass, lo, hi, x1, x2, f1, f2});
+        const golden_section::State now{{lo, hi, x1, x2, f1, f2}, pass};
+        observe(now);
         const long double width = std::fabs(Checked(hi - lo));
         if (width < narrowest) {
             narrowest = width;
@@ -101,7 +102,7 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
             break;
         if (stalled == golden_section::kStallPasses || pass == golden_section::kMaxPasses)
             break;
-        if (repeats.Seen(stalled == 0, {lo, hi, x1, x2, f1, f2}))
+        if (repeats.Seen(stalled == 0, now))
             break;
     }
 
