@@ -49,14 +49,13 @@ private:
 // or lies outside the plot.
 std::optional<QPoint> MarkPosition(const TChart& chart, int number)
 {
-    for (const TMinimumMark& mark : chart.minima()) {
-        if (mark.number != number)
-            continue;
-        const QPoint at(qRound(chart.xAxis->coordToPixel(mark.x)), qRound(chart.yAxis->coordToPixel(mark.y)));
-        if (chart.axisRect()->rect().contains(at))
-            return at;
-    }
-    return std::nullopt;
+    const TMinimumMark* mark = chart.minimumMarks().find(number);
+    if (mark == nullptr)
+        return std::nullopt;
+    const QPoint at(qRound(chart.xAxis->coordToPixel(mark->x)), qRound(chart.yAxis->coordToPixel(mark->y)));
+    if (!chart.axisRect()->rect().contains(at))
+        return std::nullopt;
+    return at;
 }
 
 bool IsChartKey(const QKeyEvent& key)
@@ -208,11 +207,9 @@ void TChartKeyboard::zoom(double factor)
     // Around the highlighted mark where it is in view, else the view's middle.
     double x = chart_->xAxis->range().center(), y = chart_->yAxis->range().center();
     if (MarkPosition(*chart_, chart_->highlightedMinimum())) {
-        for (const TMinimumMark& mark : chart_->minima())
-            if (mark.number == chart_->highlightedMinimum()) {
-                x = mark.x;
-                y = mark.y;
-            }
+        const TMinimumMark* mark = chart_->minimumMarks().find(chart_->highlightedMinimum());
+        x = mark->x;
+        y = mark->y;
     }
     chart_->xAxis->scaleRange(factor, x);
     chart_->yAxis->scaleRange(factor, y);
@@ -227,10 +224,8 @@ void TChartKeyboard::stepMinimum(int direction)
         chart_->showReadout(kNoMinima);
         return;
     }
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < minima.size(); ++i)
-        if (minima[i].number == chart_->highlightedMinimum())
-            index = i;
+    const TMinimumMark* highlighted = chart_->minimumMarks().find(chart_->highlightedMinimum());
+    qsizetype index = highlighted != nullptr ? highlighted - minima.constData() : -1;
     // From none to the first (or the last); past the end round again.
     index = index < 0 ? (direction > 0 ? 0 : minima.size() - 1) : (index + direction + minima.size()) % minima.size();
     const TMinimumMark& mark = minima[index];

@@ -15,8 +15,6 @@
 #include "FloatEnv.h"
 
 namespace {
-// How near the mouse must come to a mark for its tooltip, in pixels.
-constexpr double kReach = 8;
 // The missed minima named in the summary; the rest are counted.
 constexpr int kMissedNamed = 3;
 const QColor kMissedColour(128, 128, 128);
@@ -305,7 +303,7 @@ void TTruthOverlay::show(const Outcome& outcome)
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const
 {
     const auto inPlot = [&](const QPointF& at) { return chart_->axisRect()->rect().contains(at.toPoint()); };
-    double nearest = kReach;
+    double nearest = kMarkReach;
     QString tip;
     if (missed_ != nullptr) {
         int i = 0;
@@ -318,12 +316,12 @@ QString TTruthOverlay::toolTipAt(const QPoint& pos) const
             }
         }
     }
-    for (const TMinimumMark& mark : chart_->minima()) {
-        const std::size_t index = static_cast<std::size_t>(mark.number) - 1;
-        const QPointF at(chart_->xAxis->coordToPixel(mark.x), chart_->yAxis->coordToPixel(mark.y));
+    // The list's mark nearest the point, found by the chart's bisection.
+    if (const TMinimumMark* mark = chart_->minimumMarks().find(chart_->minimumAt(pos))) {
+        const std::size_t index = static_cast<std::size_t>(mark->number) - 1;
+        const QPointF at(chart_->xAxis->coordToPixel(mark->x), chart_->yAxis->coordToPixel(mark->y));
         const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
         if (distance <= nearest && inPlot(at)) {
-            nearest = distance;
             const QString own = chart_->minimumToolTipAt(pos);
             tip = index < remarks_.size() && !remarks_[index].isEmpty() ? own + QLatin1Char('\n') + remarks_[index]
                                                                          : own;
