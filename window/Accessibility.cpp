@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -13,6 +15,9 @@
 #include "Unit1.h"
 
 namespace {
+// The most minima that the chart's description names one by one.
+constexpr qsizetype kMinimaNamed = 20;
+
 
 const QString kChartName = QStringLiteral("График f(x)");
 const QString kSignedField = QStringLiteral("Цифры, запятая и минус; Enter — к следующему полю");
@@ -112,12 +117,19 @@ QString ChartDescription(const TChart& chart)
     if (minima.isEmpty()) {
         parts << QStringLiteral("Минимумов нет.");
     } else {
+        // A run far to the left has a minimum every 2π, up to hundreds of
+        // thousands: the description, built anew at every reading, names
+        // the first few and counts the rest, as nobody listens to more.
         QStringList marks;
-        for (const TMinimumMark& mark : minima)
-            marks << QStringLiteral("%1) x = %2, f = %3").arg(mark.number).arg(mark.xText, mark.yText);
+        const qsizetype named = std::min<qsizetype>(minima.size(), kMinimaNamed);
+        for (qsizetype i = 0; i < named; ++i)
+            marks << QStringLiteral("%1) x = %2, f = %3").arg(minima[i].number).arg(minima[i].xText, minima[i].yText);
+        QString rest;
+        if (named < minima.size())
+            rest = QStringLiteral("; и ещё %1").arg(minima.size() - named);
         parts << CountedNoun(minima.size(), QStringLiteral("минимум"), QStringLiteral("минимума"),
                              QStringLiteral("минимумов"))
-                     + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + QLatin1Char('.');
+                     + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + rest + QLatin1Char('.');
     }
     parts << kChartKeys;
     return parts.join(QLatin1Char(' '));

@@ -235,6 +235,21 @@ TEST_F(AccessibilityTest, TheDescriptionTellsTheStartRunsGraphAndItsThreeMinima)
     EXPECT_TRUE(description.contains(Text("F6 — к графику и обратно")));
 }
 
+TEST_F(AccessibilityTest, ADescriptionOfManyMinimaNamesTheFirstTwentyAndCountsTheRest)
+{
+    // State: a new window.  Action: press on [-200; -1] with h = 1, where f
+    // has a minimum every 2π (31 of them).  Expected: the description
+    // counts all 31, names minima 1 to 20 and no later one, and says how
+    // many more there are.
+    setTexts({"-200", "-1", "1", "0,00001", "1"});
+    ASSERT_TRUE(press().empty());
+    const QString description = Description(chart);
+    EXPECT_TRUE(description.contains(Text("31 минимум: 1) x = "))) << description.toStdString();
+    EXPECT_TRUE(description.contains(Text("; 20) x = "))) << description.toStdString();
+    EXPECT_FALSE(description.contains(Text("21) x = "))) << description.toStdString();
+    EXPECT_TRUE(description.contains(Text("; и ещё 11."))) << description.toStdString();
+}
+
 TEST_F(AccessibilityTest, CountsTakeTheirRussianForms)
 {
     const struct {
