@@ -448,13 +448,18 @@ void TChart::createMenu()
             Bind([this] { showAll(); }));
 }
 
-void TChart::openMenu(const QPoint& pos)
+void TChart::enableCopyMinima()
 {
-    hideReadout();
     // Some line of the list holds a character: the text copied is not empty.
     // Counted, not built, however long the list.
     const QTextDocument* document = list_ ? list_->document() : nullptr;
     copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
+}
+
+void TChart::openMenu(const QPoint& pos)
+{
+    hideReadout();
+    enableCopyMinima();
     // On a mark, the menu begins with the trace of its minimum.
     menuMinimum_ = minimumAt(pos);
     traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));

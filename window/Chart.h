@@ -74,6 +74,8 @@ public:
     // The chart's menu, open or not, and its entry that copies the minima.
     QMenu* contextMenu() const { return menu_; }
     QAction* copyMinimaAction() const { return copyMinimaAction_; }
+    // Enables «Копировать минимумы» while the list holds any text.
+    void enableCopyMinima();
     // Opens the menu at a point of the widget.
     void openMenu(const QPoint& pos);
     // Writes the chart's picture at its size: PDF for a name ending in .pdf,

@@ -341,9 +341,8 @@ void TForm1::createConnections()
     // The line's own entry first; the list's copy stays the last entry.
     listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
-        QAction* copyMinima = Chart1->copyMinimaAction();
-        copyMinima->setEnabled(!Chart1->minimaText().isEmpty());
-        menu.addAction(copyMinima);
+        Chart1->enableCopyMinima();
+        menu.addAction(Chart1->copyMinimaAction());
     });
 }
 
