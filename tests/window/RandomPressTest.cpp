@@ -192,7 +192,16 @@ TEST(RandomPresses, EveryPressEndsAndTheChartStaysBounded)
     PressTexts grammar(20261216);
     int results = 0, messages = 0, errors = 0, dialogs = 0;
     for (int press = 0; press < 300; ++press) {
-        const std::vector<QString> texts = grammar.Next();
+        // Whether a random press is long enough for the dialog depends on the
+        // machine; every hundredth press is long on any machine (1.6 million
+        // minima, each narrowed to the spacing of the reals), so that a
+        // cancelled run always comes between the others.
+        // (The grammar draws its texts all the same, so that the other
+        // presses stay what they were.)
+        const bool surelyLong = press % 100 == 50;
+        std::vector<QString> texts = grammar.Next();
+        if (surelyLong)
+            texts = {Text("-10000000"), Text("-1"), Text("1"), Text("0"), Text("1000")};
         for (int i = 0; i < 5; ++i)
             edits[i]->setText(texts[i]);
         SCOPED_TRACE(::testing::Message() << "press " << press << ": '" << texts[0].toStdString() << "' '"
@@ -233,6 +242,11 @@ TEST(RandomPresses, EveryPressEndsAndTheChartStaysBounded)
             EXPECT_FALSE(form.Memo1->toPlainText().isEmpty());
             ++results;
         }
+        if (surelyLong) {
+            EXPECT_GE(dialogAfter, 0) << "a run of 1.6 million minima showed no progress dialog";
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, Text("Поиск минимумов остановлен."));
+        }
         if (dialogAfter >= 0) {
             // Shown at the start of the run: a generous bound, for a busy
             // machine, on "at once".
@@ -248,9 +262,10 @@ TEST(RandomPresses, EveryPressEndsAndTheChartStaysBounded)
     EXPECT_GT(results, 20);
     EXPECT_GT(messages, 20);
     EXPECT_GT(errors, 20);
-    // (Fewer since the scan passes quiet stretches: a small step alone no
-    // longer makes a press long.)
-    EXPECT_GT(dialogs, 2);
+    // Random presses that are long enough for the dialog depend on the
+    // machine, and are few since the scan passes quiet stretches; the
+    // surely long ones are counted above.
+    EXPECT_GE(dialogs, 3);
     std::printf("%d results, %d messages, %d errors, %d progress dialogs\n", results, messages, errors, dialogs);
 }
 
