@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,100 @@ void BM_PressManyMinima(benchmark::State& state)
 }
 
 void BM_CoreManyMinima(benchmark::State& state) { Core(state, 10.0L, 1.0L, -300000.0L, -1.0L); }
+
+// What the user does after a run of 47,746 minima (and of 159,155 with the
+// argument 1): each should feel at once, that is well under 100 ms (a caret
+// move well under 10 ms), whatever the number of minima. The run itself is
+// set up outside the timing.
+const char* const kManyMinimaFrom[] = {"-300000", "-1000000"};
+
+void RunManyMinima(TForm1& form, int which)
+{
+    SetDecimalSeparator(',');
+    const char* texts[] = {kManyMinimaFrom[which], "-1", "1", "0,00001", "10"};
+    TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(QString::fromUtf8(texts[i]));
+    form.Button1Click(form.Button1);
+    form.Chart1->replot();
+}
+
+// The chart's menu opened (with «Копировать минимумы» enabled) and closed.
+void BM_ManyMinimaMenu(benchmark::State& state)
+{
+    TForm1 form;
+    RunManyMinima(form, static_cast<int>(state.range(0)));
+    const QPoint at = form.Chart1->axisRect()->center();
+    for (auto _ : state) {
+        form.Chart1->openMenu(at);
+        benchmark::DoNotOptimize(form.Chart1->copyMinimaAction()->isEnabled());
+        form.Chart1->contextMenu()->hide();
+    }
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+// «Копировать минимумы»: every line with its f(xmin) to the clipboard.
+void BM_ManyMinimaCopy(benchmark::State& state)
+{
+    TForm1 form;
+    RunManyMinima(form, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        form.Chart1->copyMinimaAction()->trigger();
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+// A caret move in the list: the mark of the new line highlighted.
+void BM_ManyMinimaCaretMove(benchmark::State& state)
+{
+    TForm1 form;
+    RunManyMinima(form, static_cast<int>(state.range(0)));
+    QPlainTextEdit* memo = form.Memo1;
+    const int middle = memo->document()->blockCount() / 2;
+    int line = middle;
+    for (auto _ : state) {
+        // Down and back up again, so that the caret stays among the lines.
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        memo->setTextCursor(cursor);
+        line = line == middle ? middle + 1 : middle;
+        benchmark::DoNotOptimize(form.Chart1->highlightedMinimum());
+    }
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+// The next press, with the start texts: the old minima let go of first.
+void BM_ManyMinimaNextPress(benchmark::State& state)
+{
+    TForm1 form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunManyMinima(form, static_cast<int>(state.range(0)));
+        const char* texts[] = {"0,2", "12", "0,001", "0,00001", "0,1"};
+        TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
+        for (int i = 0; i < 5; ++i)
+            edits[i]->setText(QString::fromUtf8(texts[i]));
+        state.ResumeTiming();
+        form.Button1Click(form.Button1);
+        benchmark::DoNotOptimize(form.Chart1->minima().size());
+    }
+}
+
+// Closing the window: all of it let go of.
+void BM_ManyMinimaClose(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TForm1>();
+        RunManyMinima(*form, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        form.reset();
+    }
+}
+
+BENCHMARK(BM_ManyMinimaMenu)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaCaretMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaNextPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
