@@ -40,6 +40,7 @@
 #include "MinimumLine.h"
 #include "Objective.h"
 #include "PassTableModel.h"
+#include "ProtocolTable.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
 
@@ -476,12 +477,6 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
     const QRect page = painter.viewport();
     const double pt = writer.resolution() / 72.0;  // device pixels per point
     int y = 0;
-    const auto fontOf = [&](double points, bool bold = false) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        return font;
-    };
     const auto newPage = [&] {
         writer.newPage();
         y = 0;
@@ -497,25 +492,34 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
         y += bounds.height() + static_cast<int>(6 * pt);
     };
 
-    paragraph(kTitle.arg(number_), fontOf(16, true));
+    paragraph(kTitle.arg(number_), ProtocolFont(16, true));
     paragraph(QStringLiteral("Функция f(x) = e^x/x^3 − 30·cos x. Исходные данные: интервал [%1; %2], шаг поиска %3, "
                              "погрешность %4, шаг таблицы %5.")
                   .arg(run_.a, run_.b, run_.h, run_.eps, run_.tableStep),
-              fontOf(10));
-    paragraph(QStringLiteral("Скобка"), fontOf(12, true));
-    paragraph(bracketText(), fontOf(9));
-    paragraph(QStringLiteral("Насколько близко"), fontOf(12, true));
-    paragraph(accuracyText(), fontOf(9));
+              ProtocolFont(10));
+    paragraph(QStringLiteral("Скобка"), ProtocolFont(12, true));
+    paragraph(bracketText(), ProtocolFont(9));
+    paragraph(QStringLiteral("Насколько близко"), ProtocolFont(12, true));
+    paragraph(accuracyText(), ProtocolFont(9));
 
     // The picture of the chosen pass and the widths, side by side.
     const int pictureHeight = static_cast<int>(210 * pt);
     if (y + pictureHeight > page.height())
         newPage();
     const int half = page.width() / 2 - static_cast<int>(4 * pt);
+    // Both plots drawn at a size in points as on the screen, scaled onto the
+    // page; drawn larger, and so scaled down more, where the picture's title
+    // is wider than the half page, since a plot cuts its title off at its
+    // edges.
+    double enlarge = 1;
+    if (auto* title = qobject_cast<QCPTextElement*>(picture_->plotLayout()->element(0, 0))) {
+        const QFontMetrics metrics(title->font());
+        for (const QString& line : title->text().split(QLatin1Char('\n')))
+            enlarge = std::max(enlarge, (metrics.horizontalAdvance(line) + 24) / (half / pt));
+    }
     const auto drawPlot = [&](QCustomPlot* plot, int left) {
-        // Drawn at a size in points as on the screen, scaled onto the page.
-        const QSize size(static_cast<int>(half / pt), static_cast<int>(pictureHeight / pt));
-        const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0);
+        const QSize size(static_cast<int>(half / pt * enlarge), static_cast<int>(pictureHeight / pt * enlarge));
+        const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0 / enlarge);
         painter.drawPixmap(QRect(left, y, half, pictureHeight), pixmap);
     };
     drawPlot(picture_, 0);
@@ -523,31 +527,25 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
     y += pictureHeight + static_cast<int>(8 * pt);
 
     // The table, over as many pages as it needs, its header on each.
-    const QFont tableFont = fontOf(7);
-    const QFont headerFont = fontOf(7, true);
-    painter.setFont(tableFont);
-    const int rowHeight = static_cast<int>(painter.fontMetrics().height() * 1.25);
-    QVector<int> widths(TPassTableModel::ColumnCount, 0);
     const QStringList headers = model_->headerTexts();
-    for (int column = 0; column < TPassTableModel::ColumnCount; ++column) {
-        painter.setFont(headerFont);
-        widths[column] = painter.fontMetrics().horizontalAdvance(headers[column]);
-        painter.setFont(tableFont);
-        for (int row = 0; row < model_->xminRow(); ++row)
-            widths[column] =
-                std::max(widths[column], painter.fontMetrics().horizontalAdvance(model_->rowTexts(row)[column]));
-    }
-    int total = 0;
-    for (int& w : widths)
-        total += (w += static_cast<int>(6 * pt));
-    const double squeeze = total > page.width() ? static_cast<double>(page.width()) / total : 1.0;
+    QVector<QStringList> rows;
+    for (int row = 0; row < model_->xminRow(); ++row)
+        rows.push_back(model_->rowTexts(row));
+    const TProtocolTableLayout table = LayOutProtocolTable(headers, rows, page.width(), &writer);
+    const QFont tableFont = ProtocolFont(table.points);
+    const QFont headerFont = ProtocolFont(table.points, true);
+    const int rowHeight = static_cast<int>(QFontMetrics(tableFont, &writer).height() * 1.25);
+    const QVector<int>& widths = table.widths;
+    const int gap = table.gap;
     const auto drawRow = [&](const QStringList& texts, const QFont& font) {
         painter.setFont(font);
         int x = 0;
         for (int column = 0; column < texts.size(); ++column) {
-            const int w = static_cast<int>(widths[column] * squeeze);
-            painter.drawText(QRect(x, y, w - static_cast<int>(3 * pt), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                             texts[column]);
+            // The last text of a short row takes the rest of the line.
+            const bool rest = column + 1 == texts.size() && texts.size() < widths.size();
+            const int w = rest ? page.width() - x : widths[column];
+            painter.drawText(QRect(x, y, w - gap, rowHeight),
+                             (rest ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, texts[column]);
             x += w;
         }
         y += rowHeight;
@@ -558,7 +556,7 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
     };
     if (y + 3 * rowHeight > page.height())
         newPage();
-    paragraph(QStringLiteral("Проходы золотого сечения"), fontOf(12, true));
+    paragraph(QStringLiteral("Проходы золотого сечения"), ProtocolFont(12, true));
     header();
     for (int row = 0; row < model_->rowCount(); ++row) {
         if (y + rowHeight > page.height()) {
@@ -567,7 +565,7 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
         }
         QStringList texts = model_->rowTexts(row);
         if (row == model_->xminRow())
-            texts = QStringList{QStringLiteral("xmin"), QStringLiteral("= (lo + hi)/2 = ") + texts.value(1)};
+            texts = QStringList{QStringLiteral("xmin"), QStringLiteral(" = (lo + hi)/2 = ") + texts.value(1)};
         drawRow(texts, row == model_->xminRow() ? headerFont : tableFont);
     }
     return painter.end();

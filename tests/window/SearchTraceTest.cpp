@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
@@ -26,6 +30,7 @@
 #include "FileSizeLimit.h"
 #include "FindMinima.h"
 #include "PassTableModel.h"
+#include "ProtocolTable.h"
 #include "SearchTrace.h"
 #include "ShortestDecimal.h"
 
@@ -387,6 +392,49 @@ TEST_F(SearchTraceTest, TheProtocolIsWrittenAsPdf)
     ASSERT_TRUE(window->saveProtocol(folder.filePath(QStringLiteral("long.pdf"))));
     EXPECT_GE(pages(folder.filePath(QStringLiteral("long.pdf"))), 2);
     EXPECT_FALSE(window->saveProtocol(folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
+}
+
+TEST_F(SearchTraceTest, TheProtocolsTableWritesEveryNumberWhole)
+{
+    // State: the trace of minimum 2 after an eps = 0 run: numbers of up to 21
+    // digits, too wide together for a page at the table's usual size.
+    // Action: the table laid out for the protocol's page (A4 across, 300 dpi).
+    // Expected: every header and cell within its column, beside its gap, and
+    // the columns within the page: the font smaller, but not unreadably so.
+    // A table of short texts keeps the usual size.
+    run({nullptr, nullptr, nullptr, "0"});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    const TPassTableModel& model = *window->model();
+    QVector<QStringList> rows;
+    for (int row = 0; row < model.xminRow(); ++row)
+        rows.push_back(model.rowTexts(row));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter page(&buffer);
+    page.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                                   QPageLayout::Millimeter));
+    page.setResolution(300);
+
+    const auto expectFits = [&](const QStringList& headers, const QVector<QStringList>& cells) {
+        const TProtocolTableLayout layout = LayOutProtocolTable(headers, cells, page.width(), &page);
+        const QFontMetrics headerMetrics(ProtocolFont(layout.points, true), &page);
+        const QFontMetrics cellMetrics(ProtocolFont(layout.points), &page);
+        int total = 0;
+        for (int column = 0; column < headers.size(); ++column) {
+            const int room = layout.widths[column] - layout.gap;
+            EXPECT_LE(headerMetrics.horizontalAdvance(headers[column]), room) << headers[column].toStdString();
+            for (const QStringList& row : cells)
+                EXPECT_LE(cellMetrics.horizontalAdvance(row[column]), room) << row[column].toStdString();
+            total += layout.widths[column];
+        }
+        EXPECT_LE(total, page.width());
+        return layout.points;
+    };
+    const double points = expectFits(model.headerTexts(), rows);
+    EXPECT_LT(points, 7);
+    EXPECT_GE(points, 5);
+    EXPECT_EQ(expectFits({Text("Проход"), Text("lo")}, {{Text("0"), Text("0,2")}, {Text("1"), Text("0,25")}}), 7);
 }
 
 TEST_F(SearchTraceTest, ASaveThatCannotBeWrittenWholeLeavesNoFile)
