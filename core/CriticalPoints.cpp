@@ -132,10 +132,13 @@ std::int64_t LatticeNear(const arf_t q, bool atOrAbove)
 bool LatticeNearFast(TWideReal q, bool atOrAbove, std::int64_t& m)
 {
     constexpr double kInvPi = 0.31830988618379067154;
-    const double s = static_cast<double>(q.head) + static_cast<double>(q.tail);
+    // The parts are summed in extended first: each rounded to double alone
+    // would be off by 2^-53 of itself, far more than 2^-53 of q where they
+    // cancel (a bracket's end x + h of a far x and a wide h).
+    const double s = static_cast<double>(q.head + q.tail);
     const double ratio = s * kInvPi;
-    // The two roundings of q to double, 1/pi and the product: each within
-    // 2^-53; x* within tau (< 1e-34) of m pi adds tau/pi.
+    // The sum (2^-64), its rounding to double, 1/pi and the product: each
+    // within 2^-53 of q's size; x* within tau (< 1e-34) of m pi adds tau/pi.
     const double error = std::fabs(ratio) * 0x1p-50 + 1e-30;
     if (!(std::fabs(ratio) < 0x1p40))
         return false;

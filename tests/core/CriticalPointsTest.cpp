@@ -210,6 +210,25 @@ TEST(CriticalPoints, MinimaWithinARange)
     const TTrueCriticalPoints::Range tight = truth.MinimaWithin({near.x, -1e-15L}, {near.x, 1e-15L});
     EXPECT_EQ(tight.first, lattice.first);
     EXPECT_EQ(tight.last, lattice.last);
+
+    // An end given as a sum whose parts are far larger than it, as the
+    // bracket [x - h, x + h] of a far x and a wide h gives: x + h = -100.53..
+    // from x near -2^40. Rounded to double, each part alone would be off by up
+    // to 1.2e-4; the count follows the exact sum, k 2^-23 from the lattice
+    // minimum near -32 pi (k != 0: on one side of it).
+    const TTrueCriticalPoints::Range m32 = truth.MinimaWithin({-101, 0}, {-100, 0});
+    ASSERT_EQ(m32.last - m32.first, 1);
+    const long double xStar = truth.Minimum(m32.first).x;
+    for (long double tail : {0x1p40L, 0x1p40L + 0x1p-14L, 0x1p39L + 0x1.8p-15L}) {
+        for (int k = -1000; k <= 1000; k += 9) {
+            // xStar - tail rounds to the ulp of tail's size (at most 2^-24
+            // off); the k steps of 2^-23 keep head + tail on k's side.
+            const long double head = (xStar - tail) + k * 0x1p-23L;
+            const std::int64_t expected = m32.first + (k > 0 ? 1 : 0);
+            EXPECT_EQ(truth.MinimaBelow({head, tail}, false), expected) << double(tail) << ' ' << k;
+            EXPECT_EQ(truth.MinimaBelow({head, tail}, true), expected) << double(tail) << ' ' << k;
+        }
+    }
 }
 
 TEST(CriticalPoints, LimitsStopTheWork)
