@@ -6,7 +6,7 @@
 // because every part of the interval is either shown free of roots of f' by an
 // enclosure of f' that excludes 0, or holds exactly one (docs/critical-points.md).
 //
-// Three regions, by what is known of f there:
+// Four regions, by what is known of f there:
 // - 0 < |x| < 1/4: f' < 0 (proved in the docs); no critical point, and the
 //   pole x = 0 lies here.
 // - x >= 16: f' > 0; no critical point (f leaves the 80-bit range at 11356.5).
@@ -17,7 +17,8 @@
 // - the rest, [-64, -1/4] and [1/4, 16]: bisection, then interval Newton.
 //
 // Below -2^63 the program takes cos x as 0, so its f is -0 there and not the
-// f studied here: that part is left out and the result says so.
+// f studied here: that part is left out and the result says so. (At -2^63
+// itself too; that one point holds no critical point, so it is kept.)
 
 #include <atomic>
 #include <chrono>

@@ -76,9 +76,10 @@ std::vector<TRootEnclosure> FindDerivativeRoots(const arf_t lo, const arf_t hi, 
 // For x <= x0, |g| and |g'| grow with x (docs/critical-points.md), so their
 // bounds at x0 hold on the whole ray. Given a bound G >= |g| there, every
 // critical point lies within tau = G/29.99 of a multiple of pi, exactly one
-// at each, provided 30 sin(tau') > G and 30 cos(tau') > |g'| for the window
-// tau' = 2 tau. LatticeBound computes G at x0 (an upper bound) and tau, and
-// checks those premises; it returns false when they fail.
+// at each, provided 30 sin(tau) > G and 30 cos(tau) > |g'|. LatticeBound
+// computes G at x0 (an upper bound) and tau, and checks those premises and
+// that the windows m pi +- tau are narrower than 2^-104 of |x0|; it returns
+// false when they fail.
 struct TLatticeBound {
     double g;    // an upper bound of |g| on x <= x0
     double tau;  // every critical point within tau of m*pi
