@@ -14,6 +14,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QProgressDialog>
+#include <QMessageBox>
+#include <QElapsedTimer>
 
 #include "DecimalSeparator.h"
 #include "Button.h"
@@ -104,19 +108,92 @@ void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,000
 // is the window's cost of a minimum in evaluations of f
 // (kEvaluationsPerMinimum in core/WorkEstimate.h). Run as a pair, so that a
 // busy machine's drift shows in both.
-void BM_PressManyMinima(benchmark::State& state)
+// Watches a press while it runs, through the application's event queue (one
+// posted event handled a pass): the longest time between two passes once the
+// progress dialog shows; where asked, a click on its Cancel button once the
+// list holds half the minima, and the time from the click until the dialog
+// hides; the message that follows a cancel is closed.
+class PressWatch : public QObject {
+public:
+    PressWatch(const TForm1& form, int cancelAtLines) : form_(form), cancelAtLines_(cancelAtLines)
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    ~PressWatch() override { stopped_ = true; }
+    qint64 longestGapNs = 0;
+    qint64 cancelNs = -1;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (stopped_)
+            return true;
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            if (!clock_.isValid())
+                clock_.start();
+            longestGapNs = std::max(longestGapNs, clock_.nsecsElapsed() - lastNs_);
+            lastNs_ = clock_.nsecsElapsed();
+            if (cancelAtLines_ > 0 && !cancelled_.isValid() && form_.Memo1->document()->blockCount() >= cancelAtLines_) {
+                cancelled_.start();
+                dialog->findChild<QPushButton*>()->click();
+            }
+        } else if (cancelled_.isValid() && cancelNs < 0) {
+            cancelNs = cancelled_.nsecsElapsed();
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    const TForm1& form_;
+    const int cancelAtLines_;
+    QElapsedTimer clock_;
+    QElapsedTimer cancelled_;
+    qint64 lastNs_ = 0;
+    bool stopped_ = false;
+};
+
+void SetManyMinimaTexts(TForm1& form, const char* eps)
 {
     SetDecimalSeparator(',');
-    TForm1 form;
-    const char* texts[] = {"-300000", "-1", "1", "0,00001", "10"};
+    const char* texts[] = {"-300000", "-1", "1", eps, "10"};
     TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
     for (int i = 0; i < 5; ++i)
         edits[i]->setText(QString::fromUtf8(texts[i]));
+}
+
+// The press, with its longest stretch without events once the dialog shows
+// (should stay under 100 ms).
+void BM_PressManyMinima(benchmark::State& state)
+{
+    TForm1 form;
+    SetManyMinimaTexts(form, "0,00001");
+    double longestGap = 0;
     for (auto _ : state) {
+        const PressWatch watch(form, 0);
         form.Button1Click(form.Button1);
-        benchmark::DoNotOptimize(form.Chart1->minima().size());
+        longestGap = std::max(longestGap, static_cast<double>(watch.longestGapNs) / 1e6);
     }
     state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+    state.counters["longest_gap_ms"] = longestGap;
+}
+
+// A cancel halfway through the same run: from the click until the dialog
+// hides (should stay under 100 ms).
+void BM_ManyMinimaCancel(benchmark::State& state)
+{
+    TForm1 form;
+    SetManyMinimaTexts(form, "0,00001");
+    for (auto _ : state) {
+        const PressWatch watch(form, 47746 / 2);
+        form.Button1Click(form.Button1);
+        state.SetIterationTime(static_cast<double>(watch.cancelNs) / 1e9);
+    }
 }
 
 void BM_CoreManyMinima(benchmark::State& state) { Core(state, 10.0L, 1.0L, -300000.0L, -1.0L); }
@@ -264,6 +341,7 @@ BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistic
 BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaCancel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
