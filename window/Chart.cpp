@@ -491,6 +491,11 @@ bool TChart::writePdf(QIODevice& device)
     QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("goldmin"));
     writer.setTitle(ProposedImageName());
+    // The chart's fonts in points resolve against the device's resolution,
+    // and the page maps the chart's pixels onto itself: at the screen's
+    // resolution text keeps its size beside the lines (at the writer's own
+    // 1200 dpi it came out twelve times too large).
+    writer.setResolution(logicalDpiY());
     const QRect area = viewport();
     writer.setPageLayout(QPageLayout(QPageSize(area.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,

@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -31,6 +32,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -622,6 +624,50 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
     const QSizeF page = PdfPageSize(pdf);
     EXPECT_NEAR(page.width(), chart->width(), 1);
     EXPECT_NEAR(page.height(), chart->height(), 1);
+}
+
+// The share of a picture's pixels that are dark: text, ticks and frames.
+double DarkShare(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    std::int64_t dark = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            dark += line[x] < 100;
+    }
+    return static_cast<double>(dark) / (static_cast<double>(gray.width()) * gray.height());
+}
+
+TEST_F(ChartTest, ThePdfLooksAsTheChartDoes)
+{
+    // State: the graph of the start run.  Action: the chart saved as PDF,
+    // the page drawn by poppler at one pixel a point, beside the chart's own
+    // picture.  Expected: the same size, and about as much dark ink: text
+    // at the size it has on the screen, not a page covered by giant digits.
+    ASSERT_TRUE(press().empty());
+    TChart* chart = form->Chart1;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(chart->saveImage(pdf));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(120000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const QImage screen = chart->toPixmap().toImage();
+    EXPECT_NEAR(page.width(), screen.width(), 1);
+    EXPECT_NEAR(page.height(), screen.height(), 1);
+    const double onPage = DarkShare(page);
+    const double onScreen = DarkShare(screen);
+    EXPECT_GT(onScreen, 0.001);
+    EXPECT_LT(onPage, 1.5 * onScreen) << "page " << onPage << ", screen " << onScreen;
+    EXPECT_GT(onPage, onScreen / 1.5) << "page " << onPage << ", screen " << onScreen;
 }
 
 // A save through the menu and the file dialog: the folder the dialog
