@@ -18,10 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -404,6 +408,36 @@ TEST_F(WalksOnThreads, TableFailsWhereTheOneThreadWalkFails)
             EXPECT_EQ(walked, plain) << "plain:" << plain << "\nthreads:" << walked;
         }
     }
+}
+
+TEST_F(WalksOnThreads, TasksComputeInTheCoresSettingWhateverTheThreadThatHandsThemOver)
+{
+    // oneTBB gives the threads of an arena the floating-point setting of the
+    // thread that first hands it work. Handed over from a thread with another
+    // one (24-bit significands, rounding toward zero; SSE rounding down,
+    // denormals flushed), a task still runs in the core's, and the thread
+    // that handed it over keeps its own.
+    constexpr std::uint16_t kForeignControl = 0x0C7F;
+    constexpr std::uint32_t kForeignMxcsr = 0x1F80 | 0x2000 | 0x8000;
+    // A thread count unlike the machine's: a new arena, first used below.
+    const WalkSettingsScope scope({CurrentWalkSettings().threads + 1, 0, 16, 2});
+    struct Seen {
+        std::uint16_t control;
+        std::uint32_t mxcsr;
+    };
+    const auto seen = std::make_shared<std::promise<Seen>>();
+    std::future<Seen> inTask = seen->get_future();
+    LoadFloatingPointSetting(kForeignControl, kForeignMxcsr);
+    RunOnWalkThreads([seen] { seen->set_value({FpuControlWord(), SseControlWord()}); });
+    const std::uint16_t callerControl = FpuControlWord();
+    const std::uint32_t callerMxcsr = SseControlWord();
+    SetFloatingPointEnvironment();
+    EXPECT_EQ(callerControl, kForeignControl);
+    EXPECT_EQ(callerMxcsr, kForeignMxcsr);
+    ASSERT_EQ(inTask.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    const Seen task = inTask.get();
+    EXPECT_EQ(task.control, kCoreControlWord);
+    EXPECT_EQ(task.mxcsr, kCoreMxcsr);
 }
 
 TEST_F(WalksOnThreads, SettingsFollowWhatTheyAreTold)
