@@ -84,8 +84,9 @@ void RunOnWalkThreads(std::function<void()> task);
 // middle of (a thread the system has put aside may hold it for
 // milliseconds): it evaluates chunks not yet begun itself, and otherwise its
 // walk computes the values it needs at once. Destroying the pipeline (at the
-// walk's end, its error or its cancel) stops the chunks still running and
-// waits for them.
+// walk's end, its error or its cancel) tells the chunks still running to stop
+// and does not wait for them: each task holds its own batch and evaluate, so
+// it may leave its chunk after the walk has returned.
 // A walk's arguments (and so the table's calls of its step source) run at
 // most this many batches ahead of what it has handed over: the one being
 // handed over and the next ones, on their way.
