@@ -103,8 +103,8 @@ bool TQuietPassing::Proved(long double x, long double stride, long double centre
     const long double hi = (x + (centres - 1) * stride) + h_;
     if (!Finite(lo) || !Finite(hi))
         return false;
-    // A neighbour lies at least h less the spacing of the reals there from
-    // its centre (each is rounded by at most half of it).
+    // A neighbour lies at least h less half a spacing of the reals at the
+    // largest magnitude from its centre; two whole spacings are taken off.
     const long double largest = std::max(std::fabs(lo), std::fabs(hi));
     const long double spacing = (h_ - std::ldexp(1.0L, std::ilogb(largest) - 62)) * (1 - 0x1p-60L);
     return QuietBetween(lo, hi, spacing, flaws_);
