@@ -76,6 +76,15 @@ bool ParseDecimalText(std::string_view text, char separator, DecimalText& parsed
     return i == end;
 }
 
+// Read from the bits: a floating-point comparison would raise the denormal
+// flag for a denormal value, and the compiler may place it anywhere.
+bool IsFinite(long double x)
+{
+    std::uint16_t signAndExponent;
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8, sizeof signAndExponent);
+    return (signAndExponent & 0x7FFF) != 0x7FFF;
+}
+
 // Scales by 10^m, m = |decimalExponent|, as the three factors
 // 10^(m mod 32), 10^(32·((m div 32) mod 16)) and 10^(512·(m div 512)), each
 // product or quotient rounded to nearest.
@@ -87,10 +96,11 @@ long double ScaleByPowerOfTen(long double number, std::int64_t decimalExponent)
 
     apply(kTenPowers[m % 32]);
     apply(kTenPowers32[(m / 32) % 16]);
-    // 10^(512·k) lies beyond the extended range from k = 10 on. Only a
-    // division can meet such a factor (a text with thousands of digits after
-    // the separator), and its quotient may still be an ordinary number, so
-    // the factor is applied as 10^4608 as often as needed and the rest.
+    // 10^(512·k) lies beyond the extended range from k = 10 on. A division
+    // can meet such a factor (a text with thousands of digits after the
+    // separator), and its quotient may still be an ordinary number, so the
+    // factor is applied as 10^4608 as often as needed and the rest. (A
+    // product meets it only for a value far beyond the range.)
     std::uint64_t k = m / 512;
     const std::uint64_t largest = kTenPower512Count - 1;
     for (; k > largest && number != 0; k -= largest)
@@ -104,26 +114,32 @@ long double ScaleByPowerOfTen(long double number, std::int64_t decimalExponent)
 // as one whole number (number × 10 + digit, each step rounded), scaled by the
 // power of ten, the sign last. Returns a non-finite value when the value is
 // too large for the extended format.
+//
+// A text of more than about 4932 digits makes a whole number beyond the
+// extended range, though its value may lie well inside it ("1," and 5000
+// zeros is 1). The digits from the one that would take the number out of
+// range on count only as powers of ten: what they would add lies some 4900
+// decimal places below the number's last bit.
 long double DecimalValue(const DecimalText& parsed)
 {
     long double number = 0;
+    std::int64_t digitsLeftOut = 0;
     for (std::string_view digits : {parsed.integerDigits, parsed.fractionDigits}) {
-        for (char digit : digits)
-            number = number * 10 + (digit - '0');
+        for (char digit : digits) {
+            if (digitsLeftOut == 0) {
+                const long double next = number * 10 + (digit - '0');
+                if (IsFinite(next)) {
+                    number = next;
+                    continue;
+                }
+            }
+            ++digitsLeftOut;
+        }
     }
     const std::int64_t decimalExponent =
-        std::int64_t(parsed.exponent) - std::int64_t(parsed.fractionDigits.size());
+        std::int64_t(parsed.exponent) - std::int64_t(parsed.fractionDigits.size()) + digitsLeftOut;
     number = ScaleByPowerOfTen(number, decimalExponent);
     return parsed.negative ? -number : number;
-}
-
-// Read from the bits: a floating-point comparison would raise the denormal
-// flag for a denormal value, and the compiler may place it anywhere.
-bool IsFinite(long double x)
-{
-    std::uint16_t signAndExponent;
-    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8, sizeof signAndExponent);
-    return (signAndExponent & 0x7FFF) != 0x7FFF;
 }
 
 // Forces x to be computed before whatever follows (here: the restore of the

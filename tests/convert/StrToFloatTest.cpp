@@ -204,11 +204,46 @@ TEST(StrToFloatTest, LongTexts)
     verify("-0," + zeros5000 + "1", ',', -0.0L);
     verify(std::string(100000, ' ') + "1" + std::string(100000, ' '), ',', 1.0L);
 
-    // A whole number beyond the extended range fails even where the
-    // separator would bring the value back into range: it is gathered first.
+    // Values beyond the extended range, however many digits write them.
     verify("1" + zeros5000, ',', kFails);
     verify("1" + zeros5000 + "," + zeros5000, ',', kFails);
     verify(std::string(1000000, '9'), ',', kFails);
+    verify("2" + zeros5000 + "e-68", ',', kFails);  // 2·10^4932
+}
+
+// More digits than a whole number in the extended range can hold (about
+// 4932), for values well inside the range: they convert, to within the
+// roundings of the gathering. They used to fail, the whole number having
+// overflowed on the way.
+TEST(StrToFloatTest, MoreDigitsThanTheExtendedRangeHolds)
+{
+    const std::string zeros5000(5000, '0');
+    const std::string nines5000(5000, '9');
+    std::string pi = "3";
+    for (int i = 0; i < 500; ++i)
+        pi += "1415926535";  // not π, but digits that round at every step
+    const struct {
+        std::string text;
+        long double value;
+    } cases[] = {
+        {"1," + zeros5000, 1.0L},
+        {"-1," + zeros5000 + "e-3", -0.001L},
+        {"1" + zeros5000 + "e-4990", 1e10L},
+        {"0," + nines5000, 1.0L},
+        {"," + pi + pi, 0.31415926535141592653L},
+        {pi.substr(0, 3000) + "," + pi + "e-2999", 3.1415926535141592653L},
+        {"0," + std::string(30000, '7'), 0.77777777777777777778L},
+        {"0," + std::string(32765, '3'), 0.33333333333333333333L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30) + "… (" + std::to_string(c.text.size()) + " characters)");
+        try {
+            const long double value = StrToFloat(c.text, ',');
+            EXPECT_NEAR(value / c.value, 1.0L, 1e-15L) << Hex(value);
+        } catch (const EConvertError&) {
+            ADD_FAILURE() << "failed";
+        }
+    }
 }
 
 // 10^(512·(m div 512)) is beyond the extended range from m = 5120 on; a

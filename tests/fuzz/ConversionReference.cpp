@@ -130,17 +130,21 @@ std::optional<long double> ReferenceDecimalValue(bool negative, std::string_view
     const PowerTables& powers = Powers();
     const ExtendedRange range;
 
-    // Leading zeros leave the number zero, and an infinite number stays
-    // infinite: both are skipped, which makes a field-long text fast.
-    Extended number;
+    // Leading zeros leave the number zero and are skipped. The digit whose
+    // step would make the number infinite, and every digit after it, count
+    // only as a power of ten.
+    Extended number, next;
     mpfr_set_zero(number.get(), 1);
-    const std::size_t firstNonZero = std::min(digits.find_first_not_of('0'), digits.size());
-    for (char digit : digits.substr(firstNonZero)) {
-        if (mpfr_inf_p(number.get()))
+    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    std::size_t gathered = 0;
+    for (; gathered < significant.size(); ++gathered) {
+        Subnormalize(next, mpfr_mul_ui(next.get(), number.get(), 10, MPFR_RNDN));
+        Subnormalize(next, mpfr_add_ui(next.get(), next.get(), unsigned(significant[gathered] - '0'), MPFR_RNDN));
+        if (mpfr_inf_p(next.get()))
             break;
-        Subnormalize(number, mpfr_mul_ui(number.get(), number.get(), 10, MPFR_RNDN));
-        Subnormalize(number, mpfr_add_ui(number.get(), number.get(), unsigned(digit - '0'), MPFR_RNDN));
+        mpfr_set(number.get(), next.get(), MPFR_RNDN);
     }
+    decimalExponent += std::int64_t(significant.size() - gathered);
 
     const bool up = decimalExponent > 0;
     const std::uint64_t m = up ? std::uint64_t(decimalExponent) : std::uint64_t(0) - std::uint64_t(decimalExponent);

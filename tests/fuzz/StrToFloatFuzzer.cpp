@@ -204,10 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected && !SameBits(*value, *expected))
         Fail(text, separator, "got      " + Hex(*value) + "\nexpected " + Hex(*expected) + " (MPFR, step by step)");
 
-    // Beyond about 4932 significant digits the whole number itself leaves
-    // the extended range, whatever the value; nothing more is asserted there.
-    if (significant > 4900)
-        return 0;
     if (significant == 0 || position <= 4932) {
         if (!value)
             Fail(text, separator, "in range, but failed: " + message);

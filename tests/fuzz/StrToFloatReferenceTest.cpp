@@ -127,7 +127,7 @@ TEST(StrToFloatReferenceTest, RandomTexts)
         return low + std::int64_t(random() % std::uint64_t(high - low + 1));
     };
     for (int t = 0; t < 40000; ++t) {
-        const std::int64_t length = t % 200 == 0 ? between(1000, 4930) : between(1, 45);
+        const std::int64_t length = t % 200 == 0 ? between(1000, 4930) : t % 401 == 0 ? between(4931, 12000) : between(1, 45);
         std::string digits;
         for (std::int64_t d = 0; d < length; ++d)
             digits += char('0' + between(0, 9));
@@ -153,6 +153,34 @@ TEST(StrToFloatReferenceTest, DivisionBeyondTheExtendedRange)
     VerifyAgainstReference(false, digits, -5201);
     VerifyAgainstReference(true, std::string(4900, '9'), -5400);
     VerifyAgainstReference(false, std::string(4000, '3'), -9000);
+}
+
+// More digits than a whole number in the extended range can hold: the
+// gathering stops at the digit that would overflow and the rest count as
+// powers of ten, so values in range convert and values beyond it fail.
+TEST(StrToFloatReferenceTest, MoreDigitsThanTheExtendedRangeHolds)
+{
+    const struct {
+        std::string digits;
+        std::int64_t n;
+    } cases[] = {
+        {"1" + std::string(5000, '0'), -5000},
+        {"1" + std::string(5000, '0'), -4990},
+        {"1" + std::string(5000, '0'), -68},  // 10^4932
+        {"1" + std::string(5000, '0'), -67},  // 10^4933: fails
+        {"2" + std::string(5000, '0'), -68},  // 2·10^4932: fails
+        {std::string(5000, '9'), -5000},
+        {std::string(4933, '9'), -4933},
+        {std::string(32765, '3'), -32765},
+        {std::string(30000, '7'), -29999},
+        {std::string(9000, '1'), -9000 - 4940},  // a denormal
+    };
+    for (const auto& c : cases) {
+        VerifyAgainstReference(false, c.digits, c.n);
+        VerifyAgainstReference(true, c.digits, c.n);
+    }
+    EXPECT_TRUE(ReferenceDecimalValue(false, "1" + std::string(5000, '0'), -5000).has_value());
+    EXPECT_FALSE(ReferenceDecimalValue(false, "1" + std::string(5000, '0'), -67).has_value());
 }
 
 }  // namespace
