@@ -1,5 +1,7 @@
 #include "Edit.h"
 
+#include <limits>
+
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -32,7 +34,13 @@ char16_t TypedCharacter(const QKeyEvent& event)
     return text.at(0).unicode();
 }
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // No limit of its own: QLineEdit would cut a pasted text at 32767
+    // characters without a word, and the command would then read a number
+    // that the user never gave.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {

@@ -512,6 +512,28 @@ TEST_F(Form1Test, FailureTable)
     }
 }
 
+TEST_F(Form1Test, APastedTextIsTakenWholeHoweverLong)
+{
+    // State: on the clipboard "12", 40,000 blanks and a letter.  Action: Tab
+    // into Edit2 (its text selected), Shift+Insert (the paste key, which
+    // types no character), press.  Expected: the field holds the whole text;
+    // the error box names it whole; chart and list as before.
+    const QString pasted = QStringLiteral("12") + QString(40000, QLatin1Char(' ')) + QStringLiteral("x");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_TRUE(BoxesDuring([&] { QTest::keyClick(form->Edit2, Qt::Key_Insert, Qt::ShiftModifier); }).empty());
+    EXPECT_EQ(form->Edit2->text().size(), pasted.size());
+    EXPECT_TRUE(form->Edit2->text() == pasted);
+
+    const auto boxes = press();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text == QLatin1Char('\'') + pasted + Text("' is not a valid floating point value."))
+        << boxes[0].text.left(40).toStdString() << "… (" << boxes[0].text.size() << " characters)";
+    EXPECT_EQ(form->Series1->dataCount(), 0);
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
 TEST_F(Form1Test, EdgeCountsOfTheTable)
 {
     // Action: runs whose table step gives one and two points.  Expected: the
