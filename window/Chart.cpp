@@ -473,13 +473,18 @@ void TChart::openMenu(const QPoint& pos)
     menu_->popup(mapToGlobal(pos));
 }
 
-bool TChart::saveImage(const QString& fileName)
+bool TChart::saveImage(const QString& fileName, bool pdf)
 {
     // The picture as it stands, without the readout that follows the mouse.
     hideReadout();
     QBuffer picture;
     picture.open(QIODevice::WriteOnly);
-    const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    // The file dialog adds the chosen format's suffix only to a name without
+    // a dot: "График v1.2" with PDF chosen is still a PDF.
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        pdf = true;
+    else if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        pdf = false;
     if (!(pdf ? writePdf(picture) : toPixmap().save(&picture, "PNG")))
         return false;
     return WriteWhole(fileName, picture.data());
@@ -515,10 +520,11 @@ bool TChart::writePdf(QIODevice& device)
 
 void TChart::saveImageAs()
 {
-    const QString fileName = AskImageFileName(window(), saveFolder_);
+    QString chosenSuffix;
+    const QString fileName = AskImageFileName(window(), saveFolder_, &chosenSuffix);
     if (fileName.isEmpty())
         return;
-    if (!saveImage(fileName))
+    if (!saveImage(fileName, chosenSuffix == QStringLiteral("pdf")))
         ShowMessage(QStringLiteral("Не удалось сохранить график в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
 }
 

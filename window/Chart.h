@@ -79,8 +79,10 @@ public:
     // Opens the menu at a point of the widget.
     void openMenu(const QPoint& pos);
     // Writes the chart's picture at its size: PDF for a name ending in .pdf,
-    // PNG otherwise. False when the file could not be written.
-    bool saveImage(const QString& fileName);
+    // PNG for one ending in .png; any other name in the format chosen in
+    // the file dialog (`pdf`), PNG by default. False when the file could
+    // not be written.
+    bool saveImage(const QString& fileName, bool pdf = false);
 
     // Scales the axes to the points and the marks, with a margin, and
     // redraws when the window next handles its events.

@@ -77,15 +77,15 @@ void KeepQtSettingsOffDisk()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
-QString AskImageFileName(QWidget* parent, QString& folder)
+QString AskImageFileName(QWidget* parent, QString& folder, QString* chosenSuffix)
 {
     return AskSaveFileName(parent,
                            {kSaveTitle, {kPngFilter, kPdfFilter}, {QStringLiteral("png"), QStringLiteral("pdf")},
                             ProposedImageName(), QStringLiteral("SaveChartDialog")},
-                           folder);
+                           folder, chosenSuffix);
 }
 
-QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder)
+QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder, QString* chosenSuffix)
 {
     KeepQtSettingsOffDisk();
     TSaveDialog dialog(parent, request.title, StartFolder(folder, request.firstFolder),
@@ -113,5 +113,8 @@ QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& f
     const QString fileName = dialog.selectedFiles().constFirst();
     if (const QString chosen = QFileInfo(fileName).absolutePath(); !IsSystemFolder(chosen))
         folder = chosen;
+    if (chosenSuffix != nullptr)
+        *chosenSuffix =
+            request.suffixes.value(request.filters.indexOf(dialog.selectedNameFilter()), request.suffixes.value(0));
     return fileName;
 }

@@ -26,15 +26,18 @@ struct TSaveRequest {
 };
 
 // Asks for the file of a save; empty when the user cancelled. `folder`
-// holds the last folder saved into (empty at first) and is updated.
-QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder);
+// holds the last folder saved into (empty at first) and is updated;
+// `chosenSuffix`, when given, gets the suffix of the format chosen.
+QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& folder,
+                        QString* chosenSuffix = nullptr);
 
 // The name of the proposed file, without its extension.
 QString ProposedImageName();
 
 // Asks for the file; empty when the user cancelled. `folder` holds the last
-// folder saved into (empty at first) and is updated.
-QString AskImageFileName(QWidget* parent, QString& folder);
+// folder saved into (empty at first) and is updated; `chosenSuffix`, when
+// given, gets "png" or "pdf", the format chosen.
+QString AskImageFileName(QWidget* parent, QString& folder, QString* chosenSuffix = nullptr);
 
 // Writes a file whole or not at all: beside it first, put in its place
 // only once all its bytes are on the disk, so that a save that fails (a full

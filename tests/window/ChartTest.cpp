@@ -739,6 +739,64 @@ QStringList FilesIn(const QString& folder)
     return files;
 }
 
+TEST_F(ChartTest, TheFormatFollowsTheNamesSuffixElseTheTypeChosen)
+{
+    // State: the graph of a run.  Action: a name typed in the file dialog,
+    // with PNG or PDF chosen as the type.  Expected: a name ending in .png
+    // or .pdf is written in that format whatever the type; any other name
+    // (one with a dot, to which the dialog adds no suffix, or one with a
+    // blank after its suffix) is kept as typed and written in the type
+    // chosen.
+    ASSERT_TRUE(press().empty());
+    const struct {
+        const char* name;
+        bool choosePdf;
+        const char* file;
+        bool pdf;
+    } cases[] = {
+        {"График v1.2", true, "График v1.2", true},   {"График v1.2", false, "График v1.2", false},
+        {"chart.pdf ", true, "chart.pdf ", true},      {"chart.", true, "chart.", true},
+        {"chart.png", true, "chart.png", false},        {"chart.PDF", false, "chart.PDF", true},
+        {"chart", true, "chart.pdf", true},             {"chart", false, "chart.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.choosePdf ? " as PDF" : " as PNG"));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        bool seen = false;
+        onFileDialog = [&](QFileDialog* dialog) {
+            seen = true;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (name == nullptr || types == nullptr || buttons == nullptr ||
+                buttons->button(QDialogButtonBox::Save) == nullptr) {
+                ADD_FAILURE() << "not Qt's own file dialog";
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(folder.path());
+            if (c.choosePdf) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            name->setFocus();
+            name->selectAll();
+            name->setText(Text(c.name));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        };
+        choose(openMenu(chart->axisRect()->center()), "Сохранить изображение…");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 20000));
+        form->activateWindow();
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{folder.filePath(Text(c.file))});
+        QFile file(folder.filePath(Text(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray start = file.read(8);
+        EXPECT_EQ(start.startsWith("%PDF-"), c.pdf) << start.toHex().toStdString();
+        EXPECT_EQ(start.startsWith("\x89PNG"), !c.pdf) << start.toHex().toStdString();
+    }
+}
+
 TEST_F(ChartTest, ASaveThatCannotBeWrittenWholeLeavesNoFileAndSaysSo)
 {
     // State: the graph of a run; files may grow to 2000 bytes only, less
