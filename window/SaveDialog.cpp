@@ -104,8 +104,11 @@ QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& f
         dialog.setDefaultSuffix(suffix);
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name != nullptr) {
-            const QString base = QFileInfo(name->text()).completeBaseName();
-            dialog.selectFile((base.isEmpty() ? request.proposedName : base) + QLatin1Char('.') + suffix);
+            // Only the suffix changes: a folder typed before the name stays.
+            const QString typed = name->text();
+            const QString base = QFileInfo(typed).completeBaseName();
+            const QString folder = typed.left(typed.size() - QFileInfo(typed).fileName().size());
+            name->setText(folder + (base.isEmpty() ? request.proposedName : base) + QLatin1Char('.') + suffix);
         }
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -746,23 +746,26 @@ TEST_F(ChartTest, TheFormatFollowsTheNamesSuffixElseTheTypeChosen)
     // or .pdf is written in that format whatever the type; any other name
     // (one with a dot, to which the dialog adds no suffix, or one with a
     // blank after its suffix) is kept as typed and written in the type
-    // chosen.
+    // chosen. A type chosen after the name changes only the name's suffix,
+    // not the folder typed before it.
     ASSERT_TRUE(press().empty());
     const struct {
         const char* name;
         bool choosePdf;
         const char* file;
         bool pdf;
+        bool typedFirst = false;
     } cases[] = {
         {"График v1.2", true, "График v1.2", true},   {"График v1.2", false, "График v1.2", false},
         {"chart.pdf ", true, "chart.pdf ", true},      {"chart.", true, "chart.", true},
         {"chart.png", true, "chart.png", false},        {"chart.PDF", false, "chart.PDF", true},
         {"chart", true, "chart.pdf", true},             {"chart", false, "chart.png", false},
+        {"sub/chart", true, "sub/chart.pdf", true, true}, {"sub/chart.png", true, "sub/chart.pdf", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.choosePdf ? " as PDF" : " as PNG"));
         QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(folder.isValid() && QDir(folder.path()).mkdir(QStringLiteral("sub")));
         bool seen = false;
         onFileDialog = [&](QFileDialog* dialog) {
             seen = true;
@@ -776,13 +779,20 @@ TEST_F(ChartTest, TheFormatFollowsTheNamesSuffixElseTheTypeChosen)
                 return;
             }
             dialog->setDirectory(folder.path());
+            const auto type = [&] {
+                name->setFocus();
+                name->selectAll();
+                name->setText(Text(c.name));
+            };
+            // A name typed before the type is chosen keeps its folder.
+            if (c.typedFirst)
+                type();
             if (c.choosePdf) {
                 types->setFocus();
                 QTest::keyClick(types, Qt::Key_Down);
             }
-            name->setFocus();
-            name->selectAll();
-            name->setText(Text(c.name));
+            if (!c.typedFirst)
+                type();
             QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
         };
         choose(openMenu(chart->axisRect()->center()), "Сохранить изображение…");
