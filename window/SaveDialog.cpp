@@ -107,8 +107,8 @@ QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& f
             // Only the suffix changes: a folder typed before the name stays.
             const QString typed = name->text();
             const QString base = QFileInfo(typed).completeBaseName();
-            const QString folder = typed.left(typed.size() - QFileInfo(typed).fileName().size());
-            name->setText(folder + (base.isEmpty() ? request.proposedName : base) + QLatin1Char('.') + suffix);
+            const QString typedFolder = typed.left(typed.size() - QFileInfo(typed).fileName().size());
+            name->setText(typedFolder + (base.isEmpty() ? request.proposedName : base) + QLatin1Char('.') + suffix);
         }
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
