@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QTextBlock>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "DecimalSeparator.h"
 #include "Errors.h"
@@ -54,6 +55,14 @@ QCPRange WithMargin(double lower, double upper)
 }
 
 }  // namespace
+
+void WidenIfZoomOutStuck(QCPAxis& axis, const QCPRange& before)
+{
+    if (axis.range() != before)
+        return;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    axis.setRange(std::nextafter(before.lower, -kInfinity), std::nextafter(before.upper, kInfinity));
+}
 
 TChart::TChart(QWidget* parent) : QCustomPlot(parent)
 {
@@ -423,6 +432,17 @@ void TChart::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void TChart::wheelEvent(QWheelEvent* event)
+{
+    const QCPRange x = xAxis->range(), y = yAxis->range();
+    const bool zoomOut = event->angleDelta().y() < 0 && axisRect()->outerRect().contains(event->position().toPoint());
+    QCustomPlot::wheelEvent(event);
+    if (zoomOut) {
+        WidenIfZoomOutStuck(*xAxis, x);
+        WidenIfZoomOutStuck(*yAxis, y);
+    }
 }
 
 // ---- The menu -----------------------------------------------------------------

@@ -23,6 +23,11 @@ class QPlainTextEdit;
 // neither the line nor a mark lies on the plot's frame.
 inline constexpr double kChartMargin = 0.04;
 
+// After a zoom out of an axis whose range was `before`: where the view was
+// a few doubles wide its scaled ends rounded back onto the old ones, and the
+// view could not widen again; each end then moves one double outward.
+void WidenIfZoomOutStuck(QCPAxis& axis, const QCPRange& before);
+
 class TChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -100,6 +105,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

@@ -211,8 +211,13 @@ void TChartKeyboard::zoom(double factor)
         x = mark->x;
         y = mark->y;
     }
+    const QCPRange xBefore = chart_->xAxis->range(), yBefore = chart_->yAxis->range();
     chart_->xAxis->scaleRange(factor, x);
     chart_->yAxis->scaleRange(factor, y);
+    if (factor > 1) {
+        WidenIfZoomOutStuck(*chart_->xAxis, xBefore);
+        WidenIfZoomOutStuck(*chart_->yAxis, yBefore);
+    }
     chart_->hideReadout();
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }

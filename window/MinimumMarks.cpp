@@ -44,6 +44,13 @@ protected:
     }
 };
 
+// Takes every point at key x away: the container's remove(key) takes one.
+void RemoveAllAt(QCPGraphDataContainer& data, double x)
+{
+    for (auto it = data.findBegin(x, false); it != data.constEnd() && it->key == x; it = data.findBegin(x, false))
+        data.remove(x);
+}
+
 bool ByX(const TMinimumMark& mark, double x) { return mark.x < x; }
 bool XBefore(double x, const TMinimumMark& mark) { return x < mark.x; }
 }  // namespace
@@ -119,8 +126,8 @@ bool TMinimumMarks::setHollow(int number, bool hollow)
     // The graphs hold points by x: the marks at this x go to their graphs
     // anew.
     const double x = found->x;
-    dots_->data()->remove(x);
-    hollowDots_->data()->remove(x);
+    RemoveAllAt(*dots_->data(), x);
+    RemoveAllAt(*hollowDots_->data(), x);
     const auto [begin, end] = keyRange(x, x);
     for (qsizetype i = begin; i < end; ++i)
         (marks_[i].hollow ? hollowDots_ : dots_)->addData(marks_[i].x, marks_[i].y);

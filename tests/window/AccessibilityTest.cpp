@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "Accessibility.h"
@@ -457,6 +458,42 @@ TEST_F(AccessibilityTest, ArrowsPanPlusAndMinusZoomHomeShowsTheWholeGraph)
     EXPECT_EQ(chart->xAxis->range(), wholeX);
     EXPECT_EQ(chart->yAxis->range(), wholeY);
     EXPECT_TRUE(chart->hasFocus());
+}
+
+TEST_F(AccessibilityTest, ZoomingOutWorksFromTheDeepestZoom)
+{
+    // State: the start run drawn, the focus in the chart, + pressed until
+    // the view no longer shrinks (its ends a few doubles apart).  Action:
+    // − from the keyboard; the wheel turned back over the plot.  Expected:
+    // the view widens again each time, both axes.
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    const auto wheel = [&] {
+        const QPoint at = chart->axisRect()->center();
+        QWheelEvent event(at, chart->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &event);
+    };
+    struct Row {
+        const char* how;
+        std::function<void()> zoomOut;
+    };
+    for (const Row& row : {Row{"key -", [&] { key(Qt::Key_Minus); }}, Row{"wheel", wheel}}) {
+        SCOPED_TRACE(row.how);
+        QCPRange x, y;
+        for (int i = 0; i < 1000 && (x != chart->xAxis->range() || y != chart->yAxis->range()); ++i) {
+            x = chart->xAxis->range();
+            y = chart->yAxis->range();
+            key(Qt::Key_Plus);
+        }
+        ASSERT_EQ(chart->xAxis->range(), x) << "the view still shrinks";
+        row.zoomOut();
+        EXPECT_GT(chart->xAxis->range().size(), x.size());
+        EXPECT_GT(chart->yAxis->range().size(), y.size());
+        row.zoomOut();
+        EXPECT_GT(chart->xAxis->range().size(), x.size() * 1.5);
+        key(Qt::Key_Home);
+    }
 }
 
 TEST_F(AccessibilityTest, TheMenuKeyAndShiftF10OpenTheChartsMenu)

@@ -139,6 +139,51 @@ TEST_F(TruthOverlayTest, AStepBelowTheRoundingMarksTheBracketsItMade)
     EXPECT_TRUE(tip.contains(Text("Ближайший минимум f: x ≈ 6,2464857"))) << tip.toStdString();
 }
 
+// How many points of a dots graph lie at x.
+int DotsAt(const QCPGraph* dots, double x)
+{
+    int n = 0;
+    for (auto it = dots->data()->findBegin(x, false); it != dots->data()->constEnd() && it->key == x; ++it)
+        ++n;
+    return n;
+}
+
+// Each mark drawn once, by the graph of its kind: at every x, as many
+// filled and hollow dots as marks of each kind there.
+void ExpectDotsOfTheMarks(const TMinimumMarks& marks)
+{
+    EXPECT_EQ(marks.dots()->dataCount() + marks.hollowDots()->dataCount(), marks.marks().size());
+    for (const TMinimumMark& mark : marks.marks()) {
+        int filled = 0, hollow = 0;
+        for (const TMinimumMark& other : marks.marks())
+            if (other.x == mark.x)
+                ++(other.hollow ? hollow : filled);
+        EXPECT_EQ(DotsAt(marks.dots(), mark.x), filled) << "x = " << mark.x;
+        EXPECT_EQ(DotsAt(marks.hollowDots(), mark.x), hollow) << "x = " << mark.x;
+    }
+}
+
+TEST_F(TruthOverlayTest, MarksThatShareAnXAreEachDrawnOnceByTheirKind)
+{
+    // State: a step far below the resolution of doubles at x = 6,25, where the
+    // lines' xmin, rounded to doubles, fall together: several marks at one
+    // x.  Action: press, wait for the check (which draws the rounding's
+    // marks hollow), then a new run (which fills them again before they go).
+    // Expected: at every x as many dots of each kind as marks of that kind,
+    // after the check and after each mark is filled again.
+    runAndCheck({"6,2464857", "6,2464857000001", "0,00000000000000001"});
+    const TMinimumMarks& marks = form->Chart1->minimumMarks();
+    bool shared = false;
+    for (qsizetype i = 1; i < marks.marks().size(); ++i)
+        shared = shared || marks.marks()[i].x == marks.marks()[i - 1].x;
+    ASSERT_TRUE(shared) << "no two marks at one x: the case is not made";
+    ASSERT_GT(HollowMarks(*form), 0);
+    ExpectDotsOfTheMarks(marks);
+    form->Truth->clear();
+    EXPECT_EQ(HollowMarks(*form), 0);
+    ExpectDotsOfTheMarks(marks);
+}
+
 TEST_F(TruthOverlayTest, ABracketAroundZeroIsThePole)
 {
     // State: [-1; 1], h = 0,1.  Action: press.  Expected: the first line is
