@@ -576,14 +576,9 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
         bool seen = false;
         onFileDialog = [&](QFileDialog* dialog) {
             seen = true;
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (name == nullptr || types == nullptr || buttons == nullptr) {
-                ADD_FAILURE() << "not Qt's own file dialog";
-                dialog->reject();
+            const auto [name, types, save] = PartsOf(dialog);
+            if (!name)
                 return;
-            }
             proposed = name->text();
             if (c.choosePdf) {
                 types->setFocus();
@@ -595,12 +590,6 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
             // The user goes to the folder, then types the name.
             dialog->setDirectory(folder.path());
             QTest::keyClicks(name, QString::fromUtf8(c.name));
-            QPushButton* save = buttons->button(QDialogButtonBox::Save);
-            if (save == nullptr) {
-                ADD_FAILURE() << "no save button";
-                dialog->reject();
-                return;
-            }
             acceptText = save->text();
             QTest::mouseClick(save, Qt::LeftButton);
         };
@@ -685,13 +674,10 @@ SaveSeen SaveThroughDialog(ChartTest& test, TChart* chart, const QString& folder
     onFileDialog = [&](QFileDialog* dialog) {
         handled = true;
         seen.startFolder = dialog->directory().absolutePath();
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        if (edit == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
-            ADD_FAILURE() << "not Qt's own file dialog";
-            dialog->reject();
+        const FileDialogParts parts = PartsOf(dialog);
+        if (!parts)
             return;
-        }
+        QLineEdit* edit = parts.name;
         dialog->setDirectory(folder);
         edit->setFocus();
         edit->selectAll();
@@ -700,7 +686,7 @@ SaveSeen SaveThroughDialog(ChartTest& test, TChart* chart, const QString& folder
         edit->setText(name);
         // Clicked once the watchdog is free again, so that it reads the
         // boxes that the click opens.
-        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        QPushButton* save = parts.save;
         QTimer::singleShot(0, dialog, [dialog, save] {
             QTest::mouseClick(save, Qt::LeftButton);
             // Still open: the name was refused.
@@ -769,15 +755,9 @@ TEST_F(ChartTest, TheFormatFollowsTheNamesSuffixElseTheTypeChosen)
         bool seen = false;
         onFileDialog = [&](QFileDialog* dialog) {
             seen = true;
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (name == nullptr || types == nullptr || buttons == nullptr ||
-                buttons->button(QDialogButtonBox::Save) == nullptr) {
-                ADD_FAILURE() << "not Qt's own file dialog";
-                dialog->reject();
+            const auto [name, types, save] = PartsOf(dialog);
+            if (!name)
                 return;
-            }
             dialog->setDirectory(folder.path());
             const auto type = [&] {
                 name->setFocus();
@@ -793,7 +773,7 @@ TEST_F(ChartTest, TheFormatFollowsTheNamesSuffixElseTheTypeChosen)
             }
             if (!c.typedFirst)
                 type();
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            QTest::mouseClick(save, Qt::LeftButton);
         };
         choose(openMenu(chart->axisRect()->center()), "Сохранить изображение…");
         ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 20000));

@@ -10,7 +10,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -31,6 +34,30 @@ inline std::function<void(QProgressDialog*)> onProgress;
 // What a test does with a file dialog, once for each dialog; when empty, a
 // file dialog is stray.
 inline std::function<void(QFileDialog*)> onFileDialog;
+
+// The parts of Qt's own file dialog that a user types into and clicks. When
+// the dialog is not Qt's own, the test fails, the dialog is rejected and the
+// parts are null.
+struct FileDialogParts {
+    QLineEdit* name = nullptr;
+    QComboBox* types = nullptr;
+    QPushButton* save = nullptr;
+    explicit operator bool() const { return name != nullptr; }
+};
+
+inline FileDialogParts PartsOf(QFileDialog* dialog)
+{
+    FileDialogParts parts{dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                          dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), nullptr};
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        parts.save = qobject_cast<QPushButton*>(buttons->button(QDialogButtonBox::Save));
+    if (parts.name == nullptr || parts.types == nullptr || parts.save == nullptr) {
+        ADD_FAILURE() << "not Qt's own file dialog";
+        dialog->reject();
+        return {};
+    }
+    return parts;
+}
 
 // A handler for onProgress that clicks the dialog's Cancel button, once, as
 // soon as ready() holds; cancelled tells whether it has.

@@ -112,19 +112,15 @@ protected:
         bool seen = false;
         onFileDialog = [&](QFileDialog* dialog) {
             seen = true;
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (name == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
-                ADD_FAILURE() << "not Qt's own file dialog";
-                dialog->reject();
+            const auto [name, types, save] = PartsOf(dialog);
+            if (!name)
                 return;
-            }
             *proposed = name->text();
             dialog->setDirectory(QFileInfo(fileName).absolutePath());
             name->setFocus();
             name->selectAll();
             QTest::keyClicks(name, QFileInfo(fileName).fileName());
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            QTest::mouseClick(save, Qt::LeftButton);
         };
         auto* button = window->findChild<QPushButton*>(QString::fromLatin1(buttonName));
         ASSERT_NE(button, nullptr);
