@@ -85,6 +85,9 @@ private:
 
     void createUi();
     void createConnections();
+    // The controls' Russian names and descriptions for assistive
+    // technology, and the labels tied to the fields they stand above.
+    void nameControls();
     // Lowers the pixel size of a caption that the font in use would not fit
     // into its room.
     void fitCaptions();

@@ -1,15 +1,13 @@
 #include "ChartKeyboard.h"
 
-#include <optional>
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 
-#include "Accessibility.h"
 #include "Chart.h"
+#include "ChartAccessible.h"
 #include "Contrast.h"
 
 namespace {
@@ -45,19 +43,6 @@ private:
     TChart* chart_;
 };
 
-// Where minimum `number` stands in the widget; nothing when it has no mark
-// or lies outside the plot.
-std::optional<QPoint> MarkPosition(const TChart& chart, int number)
-{
-    const TMinimumMark* mark = chart.minimumMarks().find(number);
-    if (mark == nullptr)
-        return std::nullopt;
-    const QPoint at(qRound(chart.xAxis->coordToPixel(mark->x)), qRound(chart.yAxis->coordToPixel(mark->y)));
-    if (!chart.axisRect()->rect().contains(at))
-        return std::nullopt;
-    return at;
-}
-
 bool IsChartKey(const QKeyEvent& key)
 {
     switch (key.key()) {
@@ -77,11 +62,6 @@ bool IsChartKey(const QKeyEvent& key)
 }
 
 }  // namespace
-
-void OpenChartMenu(TChart& chart)
-{
-    chart.openMenu(MarkPosition(chart, chart.highlightedMinimum()).value_or(chart.axisRect()->center()));
-}
 
 TChartKeyboard::TChartKeyboard(TChart* chart, QWidget* fallback)
     : QObject(chart), chart_(chart), fallback_(fallback), frame_(new TFocusFrame(chart))
@@ -141,7 +121,7 @@ bool TChartKeyboard::eventFilter(QObject* watched, QEvent* event)
         // pans); the keyboard's at the highlighted mark.
         if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
             break;
-        OpenChartMenu(*chart_);
+        chart_->openMenuAtHighlight();
         return true;
     case QEvent::FocusIn:
         frame_->setGeometry(chart_->rect());
@@ -206,7 +186,7 @@ void TChartKeyboard::zoom(double factor)
 {
     // Around the highlighted mark where it is in view, else the view's middle.
     double x = chart_->xAxis->range().center(), y = chart_->yAxis->range().center();
-    if (MarkPosition(*chart_, chart_->highlightedMinimum())) {
+    if (chart_->markPosition(chart_->highlightedMinimum())) {
         const TMinimumMark* mark = chart_->minimumMarks().find(chart_->highlightedMinimum());
         x = mark->x;
         y = mark->y;

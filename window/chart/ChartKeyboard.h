@@ -12,10 +12,6 @@
 
 class TChart;
 
-// Opens the chart's menu as the keyboard does: at the highlighted mark, or
-// in the middle of the plot.
-void OpenChartMenu(TChart& chart);
-
 class TChartKeyboard : public QObject {
     Q_OBJECT
 public:

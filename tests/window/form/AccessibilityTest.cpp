@@ -20,7 +20,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "Accessibility.h"
+#include "ChartAccessible.h"
+#include "CountedNoun.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "Chart.h"

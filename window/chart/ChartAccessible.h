@@ -1,21 +1,26 @@
 #pragma once
-// What a screen reader says of the window: each control's name and, where it
-// helps, what it takes; the chart's account of what it shows, read afresh
-// whenever it is asked for and announced when a run ends.
+// The chart as assistive technology sees it: a chart named «График f(x)»
+// whose description tells what it shows, read afresh whenever it is asked
+// for and announced when a run ends, with an action that opens its menu.
+#include <QAccessibleWidget>
 #include <QString>
 
-class QPlainTextEdit;
-class QWidget;
 class TChart;
-class TForm1;
 
-// The Russian names and descriptions of the window's controls, the labels
-// tied to the fields they stand above, and the chart's accessibility.
-void NameControls(TForm1& form);
+class TChartAccessible : public QAccessibleWidget {
+public:
+    explicit TChartAccessible(TChart* chart);
 
-// n with its noun in the Russian form that the number takes
-// (1 минимум, 3 минимума, 5 минимумов).
-QString CountedNoun(long long n, const QString& one, const QString& few, const QString& many);
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+
+private:
+    TChart* chart() const;
+};
+
+// Gives every TChart the interface above (once per program).
+void InstallChartAccessibility();
 
 // The chart's accessible name: «График f(x)», and while the chart has the
 // focus and a minimum is highlighted, that minimum's numbers.

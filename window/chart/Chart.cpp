@@ -476,6 +476,22 @@ void TChart::enableCopyMinima()
     copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
 }
 
+std::optional<QPoint> TChart::markPosition(int number) const
+{
+    const TMinimumMark* mark = minimumMarks().find(number);
+    if (mark == nullptr)
+        return std::nullopt;
+    const QPoint at(qRound(xAxis->coordToPixel(mark->x)), qRound(yAxis->coordToPixel(mark->y)));
+    if (!axisRect()->rect().contains(at))
+        return std::nullopt;
+    return at;
+}
+
+void TChart::openMenuAtHighlight()
+{
+    openMenu(markPosition(highlightedMinimum()).value_or(axisRect()->center()));
+}
+
 void TChart::openMenu(const QPoint& pos)
 {
     hideReadout();

@@ -7,6 +7,8 @@
 // Beside the line the chart marks the reported minima (apart from the
 // series and out of the legend), shows x and f(x) of the line under the
 // mouse, and hands its picture and the minima on (file, clipboard).
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -83,6 +85,12 @@ public:
     void enableCopyMinima();
     // Opens the menu at a point of the widget.
     void openMenu(const QPoint& pos);
+    // Opens the menu as the keyboard does: at the highlighted mark, or in the
+    // middle of the plot.
+    void openMenuAtHighlight();
+    // Where minimum `number` stands in the widget; nothing when it has no
+    // mark or lies outside the plot.
+    std::optional<QPoint> markPosition(int number) const;
     // Writes the chart's picture at its size: PDF for a name ending in .pdf,
     // PNG for one ending in .png; any other name in the format chosen in
     // the file dialog (`pdf`), PNG by default. False when the file could

@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Accessibility.h"
+#include "ChartAccessible.h"
 #include "Application.h"
 #include "BitBtn.h"
 #include "Button.h"
@@ -334,7 +334,7 @@ void TForm1::createConnections()
     connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
 
     // Without a mouse and with a screen reader.
-    NameControls(*this);
+    nameControls();
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
     listMenu_ = new TListMenu(Memo1);
