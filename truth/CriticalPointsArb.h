@@ -119,3 +119,44 @@ void ArfFromExtended(arf_t out, long double x);
 long double ExtendedNearest(const arf_t x);
 // head + tail, exactly.
 void ArfFromWide(arf_t out, TWideReal x);
+
+// --- shared by the truth's own files ---------------------------------------
+
+// The regions of docs/critical-points.md.
+inline constexpr long double kPoleCut = 0.25L;       // no critical point for 0 < |x| < 1/4
+inline constexpr long double kRisingFrom = 16.0L;    // none for x >= 16
+inline constexpr long double kLatticeFrom = -64.0L;  // the lattice for x <= -64
+inline constexpr long double kCosineCut = -0x1p63L;  // the program's f drops cos x below this
+
+// Enclosures are made at this precision, raised where it does not suffice.
+inline constexpr slong kPrecision = 128;
+inline constexpr slong kMaxPrecision = 8192;
+// x* is narrowed to 2^-104 of itself: below 1e-30.
+inline constexpr int kWidthBits = 104;
+
+// Ends the search for the truth with its gap.
+[[noreturn]] inline void StopTruth(TTruthGap gap) { throw TTruthStopped{gap}; }
+
+// g = e^x (x - 3)/x^4 and g' = e^x ((x - 3)^2 + 3)/x^5: f' and f'' less
+// their cosine parts.
+void EncloseG(arb_t out, const arb_t x, slong prec);
+void EncloseGPrime(arb_t out, const arb_t x, slong prec);
+
+// The sign of d.first at the exact point p, at growing precision: 0 when
+// even the last precision cannot tell.
+int SignAt(const TDerivatives& d, const arf_t p);
+// The sign of a ball: 0 when it holds 0.
+int SignOf(const arb_t y);
+// Whether hi - lo is below 2^-bits of the smaller magnitude of the two.
+bool NarrowerThan(const arf_t lo, const arf_t hi, int bits);
+// x rounded to 128 bits in the direction rnd, as head + tail.
+TWideReal WideFrom(const arf_t x, arf_rnd_t rnd);
+// x as an exact float.
+TArf ArfOf(long double x);
+
+// The lattice's bound at kLatticeFrom, made once: its premises are checked
+// when it is made (g < 0 when they failed).
+const TLatticeBound& Lattice();
+// The first m whose lattice point lies at or above q, or the last at or
+// below it.
+std::int64_t LatticeAt(TWideReal q, bool atOrAbove);

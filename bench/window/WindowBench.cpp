@@ -26,6 +26,7 @@
 #include "FindMinima.h"
 #include "OffscreenApplication.h"
 #include "SearchTrace.h"
+#include "SearchTraces.h"
 #include "TabulateFunction.h"
 #include "Unit1.h"
 

@@ -32,6 +32,7 @@
 #include "PassTableModel.h"
 #include "ProtocolTable.h"
 #include "SearchTrace.h"
+#include "SearchTraces.h"
 #include "ShortestDecimal.h"
 
 namespace {

@@ -1,0 +1,146 @@
+// The chart's menu and what it hands on: its picture to a file (PNG or
+// PDF, written whole or not at all) and to the clipboard, the minima to the
+// clipboard, and the whole view.
+#include "Chart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "HandlerBinding.h"
+#include "MessageBoxes.h"
+#include "SaveDialog.h"
+
+void TChart::createMenu()
+{
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ChartMenu"));
+    // Shown only on a mark, at the top.
+    traceAction_ = new QAction(menu_);
+    traceAction_->setObjectName(QStringLiteral("TraceAction"));
+    connect(traceAction_, &QAction::triggered, this, [this] { emit traceRequested(menuMinimum_); });
+    traceSeparator_ = new QAction(menu_);
+    traceSeparator_->setSeparator(true);
+    connect(menu_->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
+            Bind([this] { saveImageAs(); }));
+    connect(menu_->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
+            Bind([this] { copyImage(); }));
+    copyMinimaAction_ = menu_->addAction(QStringLiteral("Копировать минимумы"));
+    connect(copyMinimaAction_, &QAction::triggered, this, Bind([this] { copyMinima(); }));
+    menu_->addSeparator();
+    connect(menu_->addAction(QStringLiteral("Показать весь график")), &QAction::triggered, this,
+            Bind([this] { showAll(); }));
+}
+
+void TChart::enableCopyMinima()
+{
+    // Some line of the list holds a character: the text copied is not empty.
+    // Counted, not built, however long the list.
+    const QTextDocument* document = list_ ? list_->document() : nullptr;
+    copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
+}
+
+std::optional<QPoint> TChart::markPosition(int number) const
+{
+    const TMinimumMark* mark = minimumMarks().find(number);
+    if (mark == nullptr)
+        return std::nullopt;
+    const QPoint at(qRound(xAxis->coordToPixel(mark->x)), qRound(yAxis->coordToPixel(mark->y)));
+    if (!axisRect()->rect().contains(at))
+        return std::nullopt;
+    return at;
+}
+
+void TChart::openMenuAtHighlight()
+{
+    openMenu(markPosition(highlightedMinimum()).value_or(axisRect()->center()));
+}
+
+void TChart::openMenu(const QPoint& pos)
+{
+    hideReadout();
+    enableCopyMinima();
+    // On a mark, the menu begins with the trace of its minimum.
+    menuMinimum_ = minimumAt(pos);
+    traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
+    menu_->removeAction(traceAction_);
+    menu_->removeAction(traceSeparator_);
+    if (menuMinimum_ != 0) {
+        QAction* first = menu_->actions().value(0);
+        menu_->insertAction(first, traceAction_);
+        menu_->insertAction(first, traceSeparator_);
+    }
+    menu_->popup(mapToGlobal(pos));
+}
+
+bool TChart::saveImage(const QString& fileName, bool pdf)
+{
+    // The picture as it stands, without the readout that follows the mouse.
+    hideReadout();
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    // The file dialog adds the chosen format's suffix only to a name without
+    // a dot: "График v1.2" with PDF chosen is still a PDF.
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        pdf = true;
+    else if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        pdf = false;
+    if (!(pdf ? writePdf(picture) : toPixmap().save(&picture, "PNG")))
+        return false;
+    return WriteWhole(fileName, picture.data());
+}
+
+bool TChart::writePdf(QIODevice& device)
+{
+    // A page of the chart's size in points, drawn as vectors.
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("goldmin"));
+    writer.setTitle(ProposedImageName());
+    // The chart's fonts in points resolve against the device's resolution,
+    // and the page maps the chart's pixels onto itself: at the screen's
+    // resolution text keeps its size beside the lines (at the writer's own
+    // 1200 dpi it came out twelve times too large).
+    writer.setResolution(logicalDpiY());
+    const QRect area = viewport();
+    writer.setPageLayout(QPageLayout(QPageSize(area.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
+                                     QMarginsF(0, 0, 0, 0)));
+    QCPPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setWindow(area);
+    const QColor background = mBackgroundBrush.color();
+    if (mBackgroundBrush.style() != Qt::NoBrush && background != Qt::white && background.alpha() > 0)
+        painter.fillRect(area, mBackgroundBrush);
+    draw(&painter);
+    return painter.end();
+}
+
+void TChart::saveImageAs()
+{
+    QString chosenSuffix;
+    const QString fileName = AskImageFileName(window(), saveFolder_, &chosenSuffix);
+    if (fileName.isEmpty())
+        return;
+    if (!saveImage(fileName, chosenSuffix == QStringLiteral("pdf")))
+        ShowMessage(QStringLiteral("Не удалось сохранить график в файл\r%1").arg(QDir::toNativeSeparators(fileName)));
+}
+
+void TChart::copyImage()
+{
+    hideReadout();
+    QApplication::clipboard()->setPixmap(toPixmap());
+}
+
+void TChart::copyMinima()
+{
+    QApplication::clipboard()->setText(minimaText());
+}

@@ -1,0 +1,390 @@
+// The find-minimum command of the window: its checks of the fields, its
+// runs (at once, or long with their progress dialog) and its report of a
+// cancel; and what the window does while a long run goes on.
+#include "Unit1.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+
+#include "Application.h"
+#include "Chart.h"
+#include "ChartAccessible.h"
+#include "DecimalSeparator.h"
+#include "Edit.h"
+#include "Errors.h"
+#include "FindMinima.h"
+#include "FloatEnv.h"
+#include "MessageBoxes.h"
+#include "QuietStretch.h"
+#include "ReportNumber.h"
+#include "RunProgress.h"
+#include "SearchTraces.h"
+#include "StrToFloat.h"
+#include "TabulateFunction.h"
+#include "TruthOverlay.h"
+#include "WorkCount.h"
+#include "WorkEstimate.h"
+
+namespace {
+
+const QString kEmptyFieldMessage = QStringLiteral("Ошибка ввода данных!\rВсе поля должны быть заполнены!");
+const QString kIntervalMessage = QStringLiteral("Ошибка ввода данных!\rИнтервал задан неправильно!");
+// Steps with which a walk would never end or never finish in useful time.
+const QString kSearchStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг поиска должен быть больше нуля!");
+const QString kSearchStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг поиска слишком мал для этого интервала!");
+const QString kTableStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг таблицы должен быть больше нуля!");
+const QString kTableStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!");
+const QString kTableTooLarge = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы "
+                                              "больше %1 точек!")
+                                   .arg(kMaxTablePoints);
+const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
+const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
+const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
+
+std::string ToStd(const QString& text)
+{
+    return text.toStdString();
+}
+
+long double ToNumber(const QString& text)
+{
+    return StrToFloat(ToStd(text), DecimalSeparator());
+}
+
+// The table step that the text gives, or nothing when it does not convert.
+std::optional<long double> TableStep(const QString& text)
+{
+    try {
+        return ToNumber(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// The refusal for a search step or a table step with which a walk would
+// never end, or for a table with too many points; empty when the run may go.
+QString StepRefusal(const RunCount& work)
+{
+    if (work.scan.verdict == WalkCount::NotPositive)
+        return kSearchStepNotPositive;
+    if (work.scan.verdict == WalkCount::NeverEnds)
+        return kSearchStepTooSmall;
+    if (work.table.verdict == WalkCount::NotPositive)
+        return kTableStepNotPositive;
+    if (work.table.verdict == WalkCount::NeverEnds)
+        return kTableStepTooSmall;
+    if (work.table.count > kMaxTablePoints)
+        return kTableTooLarge;
+    return {};
+}
+
+// The list's last line after a cancel: where the walk stood, in words that
+// no report line uses. In the table the list still holds the previous
+// run's lines, which the line marks as such.
+QString StoppedLine(long double a, long double b, const TRunProgress& progress)
+{
+    // Between a and b without forming b - a, which may overflow.
+    const long double share = progress.WalkShare();
+    const long double x = a * (1 - share) + b * share;
+    const QString where = QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
+    if (progress.Scanning())
+        return kScanStoppedLine.arg(where);
+    return kTableStoppedLine.arg(where);
+}
+
+}  // namespace
+
+// Marks a long run of the find-minimum command on the window for as long as
+// it lives: from before the progress dialog shows, since from then on events
+// come in, until the dialog has gone. Meanwhile the window stays open, and
+// the run goes on converting the table step with the decimal separator it
+// started with; a change of the system's settings is read once it has ended.
+class TForm1::TLongRun {
+public:
+    explicit TLongRun(TForm1& form) : form_(form) { form_.longRun_ = this; }
+    ~TLongRun()
+    {
+        form_.longRun_ = nullptr;
+        if (localeChanged_)
+            ReadDecimalSeparator();
+    }
+    TLongRun(const TLongRun&) = delete;
+    TLongRun& operator=(const TLongRun&) = delete;
+
+    void LocaleChanged() { localeChanged_ = true; }
+
+private:
+    TForm1& form_;
+    bool localeChanged_ = false;
+};
+
+void TForm1::Button1Click(QObject*)
+{
+    // Whatever setting the thread was left with, the run computes in the
+    // core's, and the caller gets its own back.
+    const TCoreFloatingPoint setting;
+    const std::optional<TRunFields> fields = readFields();
+    if (!fields)
+        return;
+    const std::optional<RunCount> work = countWork(*fields);
+    if (!work)
+        return;
+    if (const std::optional<QString> stoppedLine = run(*fields, *work))
+        reportCancel(*stoppedLine);
+}
+
+std::optional<TForm1::TRunFields> TForm1::readFields() const
+{
+    const QString text1 = Edit1->text();
+    const QString text2 = Edit2->text();
+    const QString text3 = Edit3->text();
+    const QString text4 = Edit4->text();
+    const QString text5 = Edit5->text();
+    if (text1.isEmpty() || text2.isEmpty() || text3.isEmpty() || text4.isEmpty() || text5.isEmpty()) {
+        ShowMessage(kEmptyFieldMessage);
+        return std::nullopt;
+    }
+    // One by one, so that the first text that does not convert is the one
+    // reported; all four before the interval is judged.
+    TRunFields fields;
+    fields.a = ToNumber(text1);
+    fields.b = ToNumber(text2);
+    fields.h = ToNumber(text3);
+    fields.eps = ToNumber(text4);
+    fields.tableStep = text5;
+    if (!(fields.b > fields.a)) {
+        ShowMessage(kIntervalMessage);
+        return std::nullopt;
+    }
+    return fields;
+}
+
+std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
+{
+    // The table step is converted here for the count only: the table reads
+    // the text of Edit5 anew at every step. A table step that does not
+    // convert ends the table after one point.
+    const RunCount work = CountRunWork(fields.a, fields.b, fields.h, TableStep(fields.tableStep));
+    if (const QString refusal = StepRefusal(work); !refusal.isEmpty()) {
+        ShowMessage(refusal);
+        return std::nullopt;
+    }
+    return work;
+}
+
+std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
+{
+    // However the run ends, what the chart now shows is told.
+    const auto announce = qScopeGuard([this] { AnnounceChartChange(*Chart1); });
+    // A scan that passes quiet stretches costs the centres it tests itself.
+    WalkSettings walk = CurrentWalkSettings();
+    walk.passQuiet = ScanPassesQuiet(fields.a, fields.b, fields.h, walk);
+    const std::uint64_t tested =
+        walk.passQuiet ? static_cast<std::uint64_t>(std::fmin(CentresTestedWhenPassing(fields.a, fields.b, fields.h),
+                                                              static_cast<double>(work.scan.count)))
+                       : work.scan.count;
+    WorkEstimate estimate =
+        EstimateWork(work.table.count, tested,
+                     SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count), SecondsPerEvaluation(),
+                     walk);
+    // The window's own part: each minimum's mark and line.
+    estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
+    // A run expected to be short shows no dialog unless it proves longer
+    // than expected: then the dialog opens late, never not at all.
+    return runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
+}
+
+std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+                                       bool showAtOnce)
+{
+    const TLongRun longRun(*this);
+    std::optional<TRunProgress> dialog;
+    bool scanning = false;
+    Progress toDialog;
+    const auto open = [&] {
+        dialog.emplace(this, tableShare);
+        toDialog = scanning ? dialog->ScanProgress() : dialog->TableProgress();
+    };
+    if (showAtOnce)
+        open();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const Progress progress = [&](double share) {
+        if (!dialog) {
+            if (sinceStart.elapsed() < kProgressAfterSeconds * 1000)
+                return;
+            open();
+        }
+        toDialog(share);
+    };
+    std::optional<QString> stoppedLine;
+    std::exception_ptr failure;
+    try {
+        tabulate(fields.a, fields.b, tablePoints, progress);
+        scanning = true;
+        if (dialog)
+            toDialog = dialog->ScanProgress();
+        scan(fields, progress);
+    } catch (const EAbort&) {
+        // Only the dialog cancels. The chart and the list keep what they
+        // hold, as after an error.
+        stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Closing the dialog lets the application handle events, which must not
+    // happen while an exception is on its way out: the dialog closes first,
+    // and then the error goes on.
+    dialog.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+    return stoppedLine;
+}
+
+void TForm1::reportCancel(const QString& stoppedLine)
+{
+    // Said in the list itself, so that a partial list never looks complete
+    // once the message is gone.
+    Memo1->appendPlainText(stoppedLine);
+    ShowMessage(kCancelledMessage);
+}
+
+void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress)
+{
+    Chart1->clearSeries();
+    Truth->clear();
+    Chart1->setInterval(a, b);
+    // The points are collected and handed to the series at once, however the
+    // table ends, so that after a failure the series holds exactly the points
+    // made before it. The view then shows the line, or the interval when the
+    // table made no point.
+    QVector<double> xs, ys;
+    const auto handOver = qScopeGuard([&] {
+        Series1->setData(xs, ys, true);
+        Chart1->showAll();
+    });
+    // The step source reads the current text of Edit5 at every advance. Its
+    // conversion depends on nothing else while the command runs (a long run
+    // reads a new decimal separator only after it), so a text that has not
+    // changed gives the value converted last time.
+    std::optional<QString> convertedText;
+    long double step = 0;
+    const auto stepSource = [&] {
+        const QString text = Edit5->text();
+        if (!convertedText || text != *convertedText) {
+            step = ToNumber(text);
+            convertedText = text;
+        }
+        return step;
+    };
+    TabulateFunction(
+        a, b, stepSource,
+        [&](double x, double y, const std::string&, TColor) {
+            xs.push_back(x);
+            ys.push_back(y);
+        },
+        progress, tablePoints);
+}
+
+void TForm1::scan(const TRunFields& fields, const Progress& progress)
+{
+    // The traces belong to the list's minima: a new list, new traces.
+    SearchTraces->startRun(
+        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
+    Memo1->clear();
+    // The lines go to the list in batches, one insertion each: before every
+    // report of progress, where the window may draw them, and at the end,
+    // however the scan ends. The view then takes in the marks of the minima,
+    // and they go to be checked against f's true ones over the part walked.
+    QString pending;
+    const auto handOver = [&] {
+        if (pending.isEmpty())
+            return;
+        // The program's lines are no edit of the user's to undo: kept out
+        // of the list's undo history, they take no memory there.
+        Memo1->setUndoRedoEnabled(false);
+        Memo1->appendPlainText(pending);
+        Memo1->setUndoRedoEnabled(true);
+        pending.clear();
+    };
+    TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
+    double walkedShare = 0;
+    const auto startCheck = qScopeGuard([&] {
+        if (!check.walkedAll)
+            check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
+        try {
+            Truth->start(std::move(check));
+        } catch (...) {
+            // No thread to be had: the run stands as it is, unchecked.
+        }
+    });
+    const auto showLines = qScopeGuard([&] {
+        handOver();
+        Chart1->showAll();
+    });
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&](double share) {
+        handOver();
+        if (progress)
+            progress(share);
+        sinceReport.restart();
+    };
+    FindMinima(
+        fields.a, fields.b, fields.h, fields.eps,
+        [&](const std::string& line) {
+            if (!pending.isEmpty())
+                pending += QLatin1Char('\n');
+            pending += QString::fromStdString(line);
+        },
+        [&](double share) {
+            walkedShare = share;
+            report(share);
+        },
+        [&, number = 0](const FoundMinimum& found) mutable {
+            // Where minima come thick, the window's work for them alone could
+            // keep it from its events between two reports of the walk: it
+            // reports too, before the mark, so that a cancel leaves no mark
+            // without its line.
+            if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
+                report(CoveredShare(fields.a, fields.b, found.xmin));
+            Chart1->addMinimum(++number, found.xmin);
+            SearchTraces->addMinimum(number, found);
+            check.xmins.push_back(found.xmin);
+        });
+    check.walkedTo = fields.b;
+    check.walkedAll = true;
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        if (longRun_ != nullptr)
+            longRun_->LocaleChanged();
+        else
+            ReadDecimalSeparator();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // While a long run shows its progress, the user stops it first: the
+    // command still works on the window's controls. (The progress dialog
+    // keeps the user's own ways to close the window from acting anyway.)
+    if (longRun_ != nullptr) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
