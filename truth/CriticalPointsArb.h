@@ -3,7 +3,7 @@
 // tests: they hand it fake derivatives and wrong bounds to see that a wrong
 // enclosure is caught.
 
-#include "CriticalPoints.h"
+#include "CriticalPoint.h"
 
 #include <arb.h>
 

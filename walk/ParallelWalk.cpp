@@ -1,7 +1,6 @@
 #include "ParallelWalk.h"
 
 #include "FloatEnv.h"
-#include "QuietStretch.h"
 
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
@@ -9,10 +8,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <string>
+
+bool QuietPassingByDefault()
+{
+    const char* text = std::getenv("GOLDMIN_QUIET_PASSING");
+    return !(text && std::strcmp(text, "0") == 0);
+}
 
 namespace {
 // Steps per task: some 0.8 ms of f, long enough that handing a task over

@@ -35,6 +35,10 @@ struct WalkSettings {
     bool passQuiet = true;
 };
 
+// Whether the scan passes quiet stretches: on unless the environment has
+// GOLDMIN_QUIET_PASSING=0, or a walk setting turns it off.
+bool QuietPassingByDefault();
+
 // The most threads a walk uses, whatever it is told.
 inline constexpr int kMaxWalkThreads = 256;
 

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 // Every bound here is computed in plain long double and then widened by a
 // slack far above its own rounding and the library's error (expl, sinl,
@@ -173,12 +171,6 @@ long double TQuietPassing::Pass(long double& x, TProgressTick& tick)
     if (passed > 0)
         haveBeforeThat_ = true;
     return passed;
-}
-
-bool QuietPassingByDefault()
-{
-    const char* text = std::getenv("GOLDMIN_QUIET_PASSING");
-    return !(text && std::strcmp(text, "0") == 0);
 }
 
 double CentresTestedWhenPassing(long double a, long double b, long double h) noexcept

@@ -71,10 +71,6 @@ private:
     static constexpr long kLongestRetry = 256;
 };
 
-// Whether the scan passes quiet stretches: on unless the environment has
-// GOLDMIN_QUIET_PASSING=0, or a walk setting turns it off.
-bool QuietPassingByDefault();
-
 // About the centres that a scan of [a, b] with step h tests itself when it
 // passes quiet stretches: the passing run dry, without f (the proofs do not
 // depend on f's values), over at most some 10^5 tested centres and the
