@@ -123,7 +123,7 @@ void TTruthOverlay::start(TRunToCheck run)
         limits.cancel = &raw->cancel;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBudgetSeconds);
         try {
-            outcome->check = CheckScan(run.a, run.walkedTo, run.h, run.xmins, limits);
+            outcome->check = CheckScan(run.a, run.walkedTo, run.minima, limits);
         } catch (const TTruthStopped& stopped) {
             outcome->stopped = true;
             outcome->gap = stopped.gap;
@@ -201,7 +201,7 @@ void TTruthOverlay::show(const Outcome& outcome)
             const TBracketCheck& b = check.brackets[i];
             rounding += b.verdict == TBracketVerdict::rounding;
             poles += b.verdict == TBracketVerdict::pole;
-            if (b.verdict == TBracketVerdict::found)
+            if (b.verdict == TBracketVerdict::found || (b.verdict == TBracketVerdict::pole && b.minimumNumber >= 0))
                 foundBy[b.minimumNumber] = static_cast<int>(i) + 1;
         }
         if (rounding == 0 && poles == 0) {
@@ -269,6 +269,8 @@ void TTruthOverlay::show(const Outcome& outcome)
             if (b.verdict == TBracketVerdict::pole) {
                 remarks_[i] = QStringLiteral("Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0, "
                                              "слева от которого f уходит в −∞");
+                if (b.minimumNumber >= 0)
+                    remarks_[i] += QStringLiteral("\nЭта же скобка содержит минимум f: x ≈ %1, его нашла эта строка").arg(Approximately(b.minimumX));
             } else if (b.verdict == TBracketVerdict::rounding) {
                 chart_->setMinimumHollow(number, true);
                 QString remark = QStringLiteral("Не минимум f, а след округления: значения f на концах скобки "

@@ -24,13 +24,13 @@ class QCPLayer;
 class TChart;
 
 // One run to check: its interval, how far its scan walked, its step and the
-// minima it reported, in the list's order.
+// minima it reported, in the list's order, each with its bracket.
 struct TRunToCheck {
     long double a = 0, b = 0;
     long double walkedTo = 0;
     bool walkedAll = true;
     long double h = 0;
-    std::vector<long double> xmins;
+    std::vector<FoundMinimum> minima;
 };
 
 class TTruthOverlay : public QObject {
