@@ -134,3 +134,39 @@ TEST(ScanCheck, ManyMinimaOnTheNegativeSide)
     EXPECT_GT(partial.missedCount, 0);
     EXPECT_EQ(std::int64_t(partial.missed.size()), partial.missedCount);
 }
+
+TEST(ScanCheck, EachLineIsJudgedOnItsScansBracket)
+{
+    // Judged on [xmin - h, xmin + h], each of these lines would hold x = 0
+    // (|xmin| < h) and its minimum would count as missed.
+    struct Case {
+        long double a, b, h;
+        std::vector<TBracketVerdict> verdicts;
+        std::vector<std::int64_t> numbers;  // the minimum each line found, or -1
+        std::int64_t found, missed;
+    };
+    const Case cases[] = {
+        // Brackets [0.2, 2.2] and [5.2, 7.2]; 10.8767 missed.
+        {0.2L, 12, 1, {TBracketVerdict::found, TBracketVerdict::found}, {0, 1}, 2, 1},
+        // [0.0001, 1.4001] holds 0.6997 and not 0.
+        {0.0001L, 2, 0.7L, {TBracketVerdict::found}, {0}, 1, 0},
+        // [-1.3, 0.7] holds 0 and 0.6997: the pole, and that minimum found.
+        {-0.3L, 2, 1, {TBracketVerdict::pole}, {0}, 1, 0},
+        // The first bracket, [-0.2, 0.0000...], holds 0 and no minimum.
+        {-1, 1, 0.1L, {TBracketVerdict::pole, TBracketVerdict::found}, {-1, 0}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const Scanned s = Scan(c.a, c.b, c.h, 0.00001L);
+        ASSERT_EQ(s.minima.size(), c.verdicts.size()) << double(c.a);
+        const TScanCheck check = CheckScan(c.a, c.b, s.minima);
+        for (std::size_t i = 0; i < c.verdicts.size(); ++i) {
+            EXPECT_EQ(check.brackets[i].verdict, c.verdicts[i]) << double(c.a) << ' ' << i;
+            EXPECT_EQ(check.brackets[i].minimumNumber, c.numbers[i]) << double(c.a) << ' ' << i;
+        }
+        EXPECT_EQ(check.foundCount, c.found) << double(c.a);
+        EXPECT_EQ(check.missedCount, c.missed) << double(c.a);
+    }
+    // The pole's line names the minimum it found.
+    const Scanned pole = Scan(-0.3L, 2, 1, 0.00001L);
+    EXPECT_NEAR(double(CheckScan(-0.3L, 2, pole.minima).brackets[0].minimumX), 0.6997050, 1e-7);
+}
