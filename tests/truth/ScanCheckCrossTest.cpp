@@ -294,6 +294,16 @@ TEST(ScanCheckCross, ChosenCasesAgreeWithTheReference)
         {-1 + 0x1p-64L, 5, 1, 0.00001L},
         {0.75L - 0x1p-65L, 5, 0.75L, 0.00001L},
         {0.75L + 0x1p-65L, 5, 0.75L, 0.00001L},
+        // Random scans that disagreed before the check judged the scan's own
+        // brackets and CompareRoot was mended: a line with |xmin| < h called
+        // the pole; one whose bracket [0x...f59, 0x...f5d] lies above x*
+        // called its finder; one whose bracket [0x...9d2, 0x...9d6] holds x*
+        // called rounding; an exact bracket around a centre near -1005 whose
+        // end lies inside x*'s enclosure counted without it.
+        {0x9.96eedc68761350ap-5L, 0xc.227f78acfa2fep+0L, 0x8.7df4968769f5466p-3L, 1},
+        {0xb.31fdd4ddb887f5bp-4L, 0xb.31fdd4ddb887f74p-4L, 0x8.4b7281b44c0a1c1p-66L, 1},
+        {0xa.e06f2b6d3ff99ccp+0L, 0xa.e06f2b6d3ff99f1p+0L, 0x8p-62L, 1},
+        {-0xf.b53d14aa9c2f2c4p+6L, -0xf.b53d14aa9c2f2bap+6L, 0x8.282013467bb36ffp-56L, 0},
     };
     for (const TScanCase& c : cases)
         EXPECT_TRUE(AgreesWithReference(c));
