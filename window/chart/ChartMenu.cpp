@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -167,6 +168,10 @@ void TChart::copyMinima()
     QElapsedTimer spent;
     spent.start();
     std::unique_ptr<QProgressDialog> dialog;
+    // The dialog takes the focus while it is open; the control that had it
+    // gets it back.
+    std::optional<TKeptFocus> focus;
+    bool stopped = false;
     qint64 done = 0;
     for (QTextBlock block = document->begin(); block.isValid();) {
         block = appendMinimaLines(block, kSliceLines, text);
@@ -174,6 +179,7 @@ void TChart::copyMinima()
         if (!block.isValid())
             break;
         if (!dialog && spent.elapsed() * lines > kDialogAfterMilliseconds * done) {
+            focus.emplace();
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("Копирование минимумов…"),
                                                        QStringLiteral("Отмена"), 0, 100, window());
             dialog->setWindowTitle(ApplicationTitle());
@@ -191,12 +197,22 @@ void TChart::copyMinima()
                 dialog->setValue(percent);
             else
                 QCoreApplication::processEvents();
-            if (dialog->wasCanceled() || !dialog->isVisible())
-                return;
+            if (dialog->wasCanceled() || !dialog->isVisible()) {
+                stopped = true;
+                break;
+            }
         } else {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    dialog.reset();
-    QApplication::clipboard()->setText(text);
+    if (dialog) {
+        dialog->hide();
+        dialog.reset();
+        focus->Restore();
+        // The window is active again before the handler returns.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Stopped, the copy leaves the clipboard as it was.
+    if (!stopped)
+        QApplication::clipboard()->setText(text);
 }

@@ -37,12 +37,17 @@ QString Plural(std::int64_t n, const char* one, const char* few, const char* man
     return QString::fromUtf8(many);
 }
 
-// A number as the list writes it, in the user's separator: 7 significant
-// digits, exponent form from 10^7 on ("-9,223372E18").
+// A number of the interval written short, in the user's separator; from
+// 10^7 on in the list's exponent form ("-9,223372E18"), not C's.
 QString Short(long double x)
 {
-    const TCoreFloatingPoint setting;
-    return QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
+    if (!(std::fabs(x) < 1e7L)) {
+        const TCoreFloatingPoint setting;
+        return QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.8Lg", x);
+    return QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
 // x with 7 decimals, in the user's separator; large ones as the list writes

@@ -788,7 +788,14 @@ TEST_F(ManyMinimaTest, TheNextPressGivesTheMemoryBack)
     const long held = ResidentKilobytes();
     EXPECT_GT(held - before, 30 * 1024);
 
-    expectNextRunNormal();
+    // The next press: the list as at the start (on a busy machine, with
+    // the check of the run still at work, it may take long enough to show
+    // its dialog).
+    setTexts(kStart);
+    onProgress = [](QProgressDialog*) {};
+    EXPECT_TRUE(press().empty());
+    onProgress = nullptr;
+    EXPECT_EQ(MemoLines(*form), linesBefore);
     QElapsedTimer waited;
     waited.start();
     long after = ResidentKilobytes();
