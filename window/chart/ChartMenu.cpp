@@ -163,6 +163,13 @@ void TChart::copyMinima()
     constexpr qint64 kDialogAfterMilliseconds = 500;
     const QTextDocument* document = list_->document();
     const qint64 lines = document->blockCount();
+    // Below this many lines the copy takes a tenth of a second or so: at
+    // once, as it always was.
+    constexpr qint64 kSlicedFrom = 100000;
+    if (lines < kSlicedFrom) {
+        QApplication::clipboard()->setText(minimaText());
+        return;
+    }
     QString text;
     text.reserve(document->characterCount() + 16 * marks_->marks().size());
     QElapsedTimer spent;
