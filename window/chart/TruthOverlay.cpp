@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "Chart.h"
-#include "ChartAccessible.h"
 #include "DecimalSeparator.h"
 #include "Disposal.h"
 #include "FloatEnv.h"
@@ -354,8 +353,9 @@ void TTruthOverlay::show(const Outcome& outcome)
     summaryWhole_ = text;
     chart_->setCheckSummary(text);
     fitSummary();
+    // The chart's description holds the summary from now on; a run's end
+    // has been announced already, once, and is not announced again.
     chart_->replot(QCustomPlot::rpQueuedReplot);
-    AnnounceChartChange(*chart_);
 }
 
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const

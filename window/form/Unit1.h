@@ -150,8 +150,7 @@ inline constexpr int kContentsHeight = 593;
 inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;
 
 // The most minima a run may be expected to list (ExpectedMinima): each takes
-// some hundreds of bytes in the list, the chart and the traces, so that
-// five million take a couple of gigabytes at most, what a desktop can
-// spare; beyond that a run would only fill the memory with a list that
-// nobody reads line by line.
+// about 650 bytes in the list, the chart, the traces and the check, so that
+// five million take some 3 GB, what a desktop can spare; beyond that a run
+// would only fill the memory with a list that nobody reads line by line.
 inline constexpr std::uint64_t kMaxListedMinima = 5'000'000;

@@ -528,7 +528,18 @@ TEST_P(CloseDuringARunTest, StopsTheRunAndClosesTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(LongRunTest, CloseDuringARunTest,
-                         ::testing::Values(CloseBy::Program, CloseBy::WindowSystem, CloseBy::WindowManager));
+                         ::testing::Values(CloseBy::Program, CloseBy::WindowSystem, CloseBy::WindowManager),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             switch (info.param) {
+                             case CloseBy::Program:
+                                 return std::string("ByTheProgram");
+                             case CloseBy::WindowSystem:
+                                 return std::string("ByTheWindowSystem");
+                             case CloseBy::WindowManager:
+                                 break;
+                             }
+                             return std::string("ByTheWindowManager");
+                         });
 
 TEST_F(LongRunTest, ALocaleChangeDuringARunTakesEffectAfterIt)
 {
