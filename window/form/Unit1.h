@@ -97,7 +97,8 @@ private:
     // Reads and converts the fields, and checks the interval.
     std::optional<TRunFields> readFields() const;
     // Counts the run's work, refusing steps with which a walk would never
-    // end and a table too large for the chart.
+    // end, a list of more minima than memory should hold and a table too
+    // large for the chart.
     std::optional<RunCount> countWork(const TRunFields& fields) const;
     // Runs the table and the scan; a run expected to take noticeably long
     // shows its progress and can be cancelled. Gives nothing when the run
@@ -127,6 +128,9 @@ private:
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;
+    // The user asked to close the window during a long run: the run stops,
+    // and the window closes after it.
+    bool closeAfterRun_ = false;
 };
 
 extern TForm1* Form1;
@@ -144,3 +148,9 @@ inline constexpr int kContentsHeight = 593;
 // than a thousand on each pixel column of the plot; more would only make
 // the window slow and take memory without showing anything more.
 inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;
+
+// The most minima a run may be expected to list (ExpectedMinima): each takes
+// about 650 bytes in the list, the chart, the traces and the check, so that
+// five million take some 3 GB, what a desktop can spare; beyond that a run
+// would only fill the memory with a list that nobody reads line by line.
+inline constexpr std::uint64_t kMaxListedMinima = 5'000'000;
