@@ -356,7 +356,7 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
                                                CountRunWork(fields.a, fields.b, fields.h, std::nullopt).scan.count);
         const auto room = static_cast<qsizetype>(std::fmin(expected, static_cast<double>(kMaxListedMinima) + 4));
         Chart1->reserveMinima(room);
-        check.xmins.reserve(static_cast<std::size_t>(room));
+        check.minima.reserve(static_cast<std::size_t>(room));
     }
     double walkedShare = 0;
     const auto startCheck = qScopeGuard([&] {
