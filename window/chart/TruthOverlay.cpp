@@ -12,6 +12,7 @@
 
 #include "Chart.h"
 #include "DecimalSeparator.h"
+#include "CountedNoun.h"
 #include "FloatEnv.h"
 
 namespace {
@@ -19,16 +20,10 @@ namespace {
 constexpr int kMissedNamed = 3;
 const QColor kMissedColour(128, 128, 128);
 
-// The Russian word for n things: one (1, 21, ...), few (2-4, 22-24, ...) or
-// many (0, 5-20, 25-30, ...).
+// The Russian word for n things, in the program's one plural rule.
 QString Plural(std::int64_t n, const char* one, const char* few, const char* many)
 {
-    const std::int64_t tens = n % 100, units = n % 10;
-    if (units == 1 && tens != 11)
-        return QString::fromUtf8(one);
-    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
-        return QString::fromUtf8(few);
-    return QString::fromUtf8(many);
+    return RussianPlural(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
 }
 
 // x with 7 decimals, in the user's separator; large ones in exponent form.

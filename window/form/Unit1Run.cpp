@@ -301,6 +301,10 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // The traces belong to the list's minima: a new list, new traces.
     SearchTraces->startRun(
         {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
+    // A saved picture of the chart says what it is of.
+    Chart1->setImageCaption(QStringLiteral("f(x) = e^x/x^3 − 30·cos x;  a = %1;  b = %2;  h = %3;  eps = %4;  "
+                                           "шаг таблицы = %5")
+                                .arg(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep));
     Memo1->clear();
     // The lines go to the list in batches, one insertion each: before every
     // report of progress, where the window may draw them, and at the end,

@@ -19,6 +19,8 @@ class TSearchTraces : public QObject {
     Q_OBJECT
 public:
     explicit TSearchTraces(QWidget* owner);
+    // The open traces close with it.
+    ~TSearchTraces() override;
 
     // A new run: the open traces close and the minima are forgotten.
     void startRun(const TTraceRun& run);
@@ -38,15 +40,22 @@ public:
     // «Ход поиска минимума n…» for a menu opened on a minimum's line.
     void addMenuEntry(QMenu& menu, const QString& line);
 
+    struct Minimum {
+        FoundMinimum found;
+        QString xText;  // the xmin as the list wrote it
+    };
+    // The last run's texts and its minima by number, for a report of it.
+    const TTraceRun& run() const { return run_; }
+    const std::map<int, Minimum>& minima() const { return minima_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Minimum {
-        FoundMinimum found;
-        QString xText;
-    };
     int minimumAtCaret() const;
+    void closeAll();
+    // Sets a new trace's place and size on the main window's screen.
+    void place(TSearchTraceWindow* window) const;
 
     QWidget* owner_;
     TTraceRun run_;
