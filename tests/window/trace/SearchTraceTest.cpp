@@ -685,12 +685,16 @@ TEST_F(SearchTraceTest, TheTraceIsAWindowOfItsOwnWhollyOnTheScreenBesideTheMainW
     if (room) {
         EXPECT_FALSE(trace.intersects(form->frameGeometry()));
     }
-    // Ten rows of the table in view, within the window.
+    // Ten rows of the table in view, within the window's height (a narrow
+    // window scrolls across).
     QTableView* table = window->table();
     const int rowHeight = table->rowHeight(0);
     EXPECT_GE(table->viewport()->height(), 10 * rowHeight);
     // Where the window is short, its content scrolls to the table.
-    const auto tableRect = [&] { return QRect(table->mapTo(window, QPoint(0, 0)), table->size()); };
+    const auto tableRect = [&] {
+        const QRect inWindow(table->mapTo(window, QPoint(0, 0)), table->size());
+        return QRect(0, inWindow.top(), 1, inWindow.height());
+    };
     (void)QTest::qWaitFor([&] { return window->rect().contains(tableRect()); }, 5000);
     const QRect tableInWindow = tableRect();
     auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("TraceScroll"));
