@@ -25,6 +25,33 @@ struct GoldenSectionTrace {
     bool KeptUpper(std::size_t pass) const { return states[pass - 1].f2 < states[pass - 1].f1; }
     // |hi - lo| of state n.
     long double Width(std::size_t n) const;
+    // hi - lo of state n: below 0 where rounding made the ends cross.
+    long double SignedWidth(std::size_t n) const;
+
+    // Why the search ended after its last pass, by the same tests in the same
+    // order as GoldenSection makes them.
+    enum class End {
+        WidthBelowEps,  // the last width fell below eps
+        Repeat,         // the last state is that of pass repeatOf
+        Stall,          // kStallPasses passes without a narrower bracket
+        PassCap,        // kMaxPasses passes in all
+    };
+    struct EndReason {
+        End kind = End::WidthBelowEps;
+        std::size_t pass = 0;           // the last pass
+        std::size_t repeatOf = 0;       // for Repeat: the latest earlier pass of the same state
+        std::size_t narrowestPass = 0;  // the pass whose bracket gave xmin
+    };
+    EndReason Ended() const;
+
+    // What rounding did to state n: the inner points no longer in order
+    // (x1 >= x2), a point outside the bracket, or the bracket's ends crossed
+    // (lo > hi). None of these happens in exact arithmetic.
+    struct Rounding {
+        bool pointsCrossed = false, pointOutside = false, endsCrossed = false;
+        bool Any() const { return pointsCrossed || pointOutside || endsCrossed; }
+    };
+    Rounding RoundingAt(std::size_t n) const;
 };
 
 // Runs the same golden-section search of f on the minimum's bracket with the

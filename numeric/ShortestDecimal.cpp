@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-std::string ShortestDecimal(long double x, char separator)
+namespace {
+std::string Shortest(long double x, char separator, bool alwaysExponent)
 {
     if (std::isnan(x))
         return "NaN";
@@ -27,7 +28,7 @@ std::string ShortestDecimal(long double x, char separator)
         out += "0";
         return out;
     }
-    if (exponent >= -5 && exponent < 15) {
+    if (!alwaysExponent && exponent >= -5 && exponent < 15) {
         const int integerDigits = exponent + 1;
         if (integerDigits <= 0) {
             out += "0";
@@ -51,4 +52,15 @@ std::string ShortestDecimal(long double x, char separator)
     }
     out += "E" + std::to_string(exponent);
     return out;
+}
+}  // namespace
+
+std::string ShortestDecimal(long double x, char separator)
+{
+    return Shortest(x, separator, false);
+}
+
+std::string ShortestDecimalExponent(long double x, char separator)
+{
+    return Shortest(x, separator, true);
 }

@@ -204,3 +204,89 @@ TEST(ReferenceMinimum, BracketsMadeByRoundingHoldNoMinimumButOne)
     EXPECT_EQ(holding, 1);
 }
 }  // namespace
+
+// Why each search ended, and the rows where rounding put the points out of
+// order: read off the recorded states by the search's own tests.
+TEST(GoldenSectionTrace, NamesWhyTheSearchEndedAndWhereRoundingCrossedThePoints)
+{
+    const TCoreFloatingPoint setting;
+    // Minimum 2 of the start texts with eps = 0: the state repeats.
+    const std::vector<FoundMinimum> exact = Minima(0.2L, 12, 0.001L, 0);
+    ASSERT_EQ(exact.size(), 3u);
+    const GoldenSectionTrace trace = TraceGoldenSection(exact[1], 0);
+    const auto end = trace.Ended();
+    EXPECT_EQ(end.kind, GoldenSectionTrace::End::Repeat);
+    EXPECT_EQ(end.pass, trace.Passes());
+    EXPECT_EQ(end.pass, 87u);
+    ASSERT_LT(end.repeatOf, end.pass);
+    EXPECT_TRUE(golden_section::SameState(trace.states[end.repeatOf], trace.states[end.pass]));
+    for (std::size_t m = end.repeatOf + 1; m < end.pass; ++m)
+        EXPECT_FALSE(golden_section::SameState(trace.states[m], trace.states[end.pass])) << m;
+    // xmin is the midpoint of the narrowest bracket, the first of its width.
+    ASSERT_GE(end.narrowestPass, 1u);
+    const auto& narrowest = trace.states[end.narrowestPass];
+    EXPECT_TRUE(SameExtended((narrowest.lo + narrowest.hi) / 2, trace.xmin));
+    for (std::size_t n = 1; n <= trace.Passes(); ++n) {
+        EXPECT_GE(trace.Width(n), trace.Width(end.narrowestPass));
+        if (n < end.narrowestPass) {
+            EXPECT_GT(trace.Width(n), trace.Width(end.narrowestPass));
+        }
+    }
+    // The first rows where rounding reordered the points, as seen in the
+    // window: x1 > x2 from pass 59, a point outside [lo; hi] from 60, lo > hi
+    // from 66.
+    const auto first = [&](auto flag) {
+        for (std::size_t n = 0; n <= trace.Passes(); ++n)
+            if (flag(trace.RoundingAt(n)))
+                return n;
+        return trace.Passes() + 1;
+    };
+    EXPECT_EQ(first([](const auto& r) { return r.pointsCrossed; }), 59u);
+    EXPECT_EQ(first([](const auto& r) { return r.pointOutside; }), 60u);
+    EXPECT_EQ(first([](const auto& r) { return r.endsCrossed; }), 66u);
+    EXPECT_LT(trace.SignedWidth(66), 0);
+    EXPECT_EQ(-trace.SignedWidth(66), trace.Width(66));
+    for (std::size_t n = 0; n < 59; ++n)
+        EXPECT_FALSE(trace.RoundingAt(n).Any()) << n;
+
+    // eps = 0,1 with h = 0,001: one pass, made before the width is tested.
+    const std::vector<FoundMinimum> coarse = Minima(0.2L, 12, 0.001L, 0.1L);
+    ASSERT_EQ(coarse.size(), 3u);
+    for (const FoundMinimum& minimum : coarse) {
+        const GoldenSectionTrace one = TraceGoldenSection(minimum, 0.1L);
+        EXPECT_EQ(one.Passes(), 1u);
+        EXPECT_LT(one.Width(0), 0.1L);
+        EXPECT_EQ(one.Ended().kind, GoldenSectionTrace::End::WidthBelowEps);
+        EXPECT_EQ(one.Ended().narrowestPass, 1u);
+    }
+}
+
+// The caps, on states written by hand: a search whose width never narrows
+// after pass 1 ends at the stall cap; one that narrows at every pass, at the
+// pass cap.
+TEST(GoldenSectionTrace, NamesTheCaps)
+{
+    const auto state = [](long double lo, long double hi, long pass) {
+        golden_section::State s{};
+        s.lo = lo;
+        s.hi = hi;
+        s.x1 = lo + (hi - lo) / 3;
+        s.x2 = hi - (hi - lo) / 3;
+        s.f1 = static_cast<long double>(pass);  // never the same state twice
+        s.f2 = 0;
+        s.pass = pass;
+        return s;
+    };
+    GoldenSectionTrace stalled;
+    for (long n = 0; n <= golden_section::kStallPasses + 1; ++n)
+        stalled.states.push_back(state(0, 1, n));
+    EXPECT_EQ(stalled.Ended().kind, GoldenSectionTrace::End::Stall);
+    EXPECT_EQ(stalled.Ended().narrowestPass, 1u);
+
+    GoldenSectionTrace capped;
+    long double width = 1;
+    for (long n = 0; n <= golden_section::kMaxPasses; ++n, width *= 0.9999L)
+        capped.states.push_back(state(0, width, n));
+    EXPECT_EQ(capped.Ended().kind, GoldenSectionTrace::End::PassCap);
+    EXPECT_EQ(capped.Ended().narrowestPass, static_cast<std::size_t>(golden_section::kMaxPasses));
+}

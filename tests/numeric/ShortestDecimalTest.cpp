@@ -27,6 +27,20 @@ TEST(ShortestDecimal, Examples)
     EXPECT_EQ(ShortestDecimal(6.5L, '.'), "6.5");
 }
 
+TEST(ShortestDecimal, TheExponentFormKeepsTheDigits)
+{
+    const struct {
+        long double x;
+        const char* text;
+    } cases[] = {
+        {6.246484558L, "6,246484558E0"}, {0.1L, "1E-1"}, {-0.00001L, "-1E-5"}, {0.000001L, "1E-6"},
+        {0, "0"}, {-0.0L, "-0"}, {12, "1,2E1"}, {1e15L, "1E15"}, {-2.5e-17L, "-2,5E-17"},
+        {0.0000100499975294938330775L, "1,00499975294938330775E-5"}, {LDBL_TRUE_MIN, "4E-4951"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortestDecimalExponent(c.x, ','), c.text) << Hex(c.x);
+}
+
 TEST(ShortestDecimal, ReadsBackBitForBitAndIsShortest)
 {
     // The C library reads the text back (the program's own conversion is

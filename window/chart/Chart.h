@@ -108,6 +108,10 @@ public:
     // the file dialog (`pdf`), PNG by default. False when the file could
     // not be written.
     bool saveImage(const QString& fileName, bool pdf = false);
+    // The line under the plot in a saved picture only (the function and the
+    // run's inputs), empty for none.
+    void setImageCaption(const QString& caption) { imageCaption_ = caption; }
+    QString imageCaption() const { return imageCaption_; }
 
     // Scales the axes to the points and the marks, with a margin, and
     // redraws when the window next handles its events.
@@ -133,6 +137,8 @@ private:
     void saveImageAs();
     // The chart as a PDF page of its size, written to device.
     bool writePdf(QIODevice& device);
+    // A picture of the plot with the caption's line below it.
+    QPixmap captioned(const QPixmap& plot) const;
     void copyImage();
     void copyMinima();
     // The mark that a line of the list names, nullptr for none.
@@ -164,6 +170,7 @@ private:
     int pressedMinimum_ = 0;
     QPoint pressPos_;
     QString saveFolder_;
+    QString imageCaption_;
 
     bool panning_ = false;
     bool panMoved_ = false;

@@ -112,9 +112,7 @@ QString ChartDescription(const TChart& chart)
         QString rest;
         if (named < minima.size())
             rest = QStringLiteral("; и ещё %1").arg(minima.size() - named);
-        parts << CountedNoun(minima.size(), QStringLiteral("минимум"), QStringLiteral("минимума"),
-                             QStringLiteral("минимумов"))
-                     + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + rest + QLatin1Char('.');
+        parts << CountMinima(minima.size()) + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + rest + QLatin1Char('.');
     }
     // The check's summary, which the plot may show shortened.
     if (!chart.checkSummary().isEmpty())

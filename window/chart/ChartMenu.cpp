@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -99,9 +100,38 @@ bool TChart::saveImage(const QString& fileName, bool pdf)
         pdf = true;
     else if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         pdf = false;
-    if (!(pdf ? writePdf(picture) : toPixmap().save(&picture, "PNG")))
+    if (!(pdf ? writePdf(picture) : captioned(toPixmap()).save(&picture, "PNG")))
         return false;
     return WriteWhole(fileName, picture.data());
+}
+
+namespace {
+// The caption's line: its height and the rectangle it takes under a picture
+// `width` wide whose plot ends at `top`.
+int CaptionHeight(const QFontMetrics& metrics)
+{
+    return metrics.height() + 8;
+}
+}  // namespace
+
+QPixmap TChart::captioned(const QPixmap& plot) const
+{
+    if (imageCaption_.isEmpty())
+        return plot;
+    const qreal ratio = plot.devicePixelRatio();
+    const QSize size = plot.deviceIndependentSize().toSize();
+    const QFontMetrics metrics(font());
+    QPixmap whole(QSize(size.width(), size.height() + CaptionHeight(metrics)) * ratio);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::white);
+    QPainter painter(&whole);
+    painter.drawPixmap(0, 0, plot);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(6, size.height(), size.width() - 12, CaptionHeight(metrics)),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(imageCaption_, Qt::ElideRight, size.width() - 12));
+    return whole;
 }
 
 bool TChart::writePdf(QIODevice& device)
@@ -116,7 +146,10 @@ bool TChart::writePdf(QIODevice& device)
     // 1200 dpi it came out twelve times too large).
     writer.setResolution(logicalDpiY());
     const QRect area = viewport();
-    writer.setPageLayout(QPageLayout(QPageSize(area.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+    // The caption's line below the plot, in the saved file only.
+    const int caption = imageCaption_.isEmpty() ? 0 : CaptionHeight(QFontMetrics(font()));
+    const QSize pageSize(area.width(), area.height() + caption);
+    writer.setPageLayout(QPageLayout(QPageSize(pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
                                      QMarginsF(0, 0, 0, 0)));
     QCPPainter painter;
@@ -124,11 +157,18 @@ bool TChart::writePdf(QIODevice& device)
         return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
-    painter.setWindow(area);
+    painter.setWindow(QRect(area.topLeft(), pageSize));
     const QColor background = mBackgroundBrush.color();
     if (mBackgroundBrush.style() != Qt::NoBrush && background != Qt::white && background.alpha() > 0)
         painter.fillRect(area, mBackgroundBrush);
     draw(&painter);
+    if (caption > 0) {
+        painter.setFont(font());
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(font());
+        painter.drawText(QRect(6, area.bottom() + 1, area.width() - 12, caption), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(imageCaption_, Qt::ElideRight, area.width() - 12));
+    }
     return painter.end();
 }
 
@@ -219,6 +259,10 @@ void TChart::copyMinima()
         // The window is active again before the handler returns.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The menu that chose the copy closed while the slices were built: the
+    // window it closed over is active again, as after a copy at once.
+    if (QApplication::activeWindow() != window() && QApplication::activeModalWidget() == nullptr)
+        QApplication::setActiveWindow(window());
     // Stopped, the copy leaves the clipboard as it was.
     if (!stopped)
         QApplication::clipboard()->setText(text);

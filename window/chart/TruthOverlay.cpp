@@ -15,6 +15,7 @@
 
 #include "Chart.h"
 #include "DecimalSeparator.h"
+#include "CountedNoun.h"
 #include "Disposal.h"
 #include "FloatEnv.h"
 #include "ReportNumber.h"
@@ -24,16 +25,10 @@ namespace {
 constexpr int kMissedNamed = 3;
 const QColor kMissedColour(128, 128, 128);
 
-// The Russian word for n things: one (1, 21, ...), few (2-4, 22-24, ...) or
-// many (0, 5-20, 25-30, ...).
+// The Russian word for n things, in the program's one plural rule.
 QString Plural(std::int64_t n, const char* one, const char* few, const char* many)
 {
-    const std::int64_t tens = n % 100, units = n % 10;
-    if (units == 1 && tens != 11)
-        return QString::fromUtf8(one);
-    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
-        return QString::fromUtf8(few);
-    return QString::fromUtf8(many);
+    return RussianPlural(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
 }
 
 // A number of the interval written short, in the user's separator; from
@@ -363,10 +358,6 @@ void TTruthOverlay::show(const Outcome& outcome)
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const
 {
     const auto inPlot = [&](const QPointF& at) { return chart_->axisRect()->rect().contains(at.toPoint()); };
-    // On the summary: its whole text.
-    if (summary_ != nullptr &&
-        QRectF(summary_->topLeft->pixelPosition(), summary_->bottomRight->pixelPosition()).contains(pos))
-        return summaryWhole_;
     double nearest = kMarkReach;
     QString tip;
     if (missed_ != nullptr) {
@@ -391,6 +382,11 @@ QString TTruthOverlay::toolTipAt(const QPoint& pos) const
                                                                          : own;
         }
     }
+    // A mark under the summary keeps its own tooltip; elsewhere on the
+    // summary, its whole text.
+    if (tip.isEmpty() && summary_ != nullptr &&
+        QRectF(summary_->topLeft->pixelPosition(), summary_->bottomRight->pixelPosition()).contains(pos))
+        return summaryWhole_;
     return tip;
 }
 

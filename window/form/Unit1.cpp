@@ -41,6 +41,7 @@
 #include "QuietStretch.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
+#include "RunReport.h"
 #include "ScreenFit.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
@@ -253,6 +254,14 @@ void TForm1::createConnections()
     listMenu_ = new TListMenu(Memo1);
     // The line's own entry first; the list's copy stays the last entry.
     listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
+
+    // The report of the run, from both menus and by Ctrl+P.
+    Report = new TRunReport(this, Chart1, Memo1, SearchTraces, [this] { return Truth->summaryText(); });
+    Report->addTo(*Chart1->contextMenu());
+    listMenu_->addEntries([this](QMenu& menu, const QString&) {
+        menu.addAction(Report->reportAction());
+        menu.addAction(Report->printAction());
+    });
     listMenu_->addEntries([this](QMenu& menu, const QString&) {
         Chart1->enableCopyMinima();
         menu.addAction(Chart1->copyMinimaAction());

@@ -22,6 +22,7 @@ class TEdit;
 class TSearchTraces;
 class TTruthOverlay;
 class TListMenu;
+class TRunReport;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
     TSearchTraces* SearchTraces = nullptr;
     // The check of each run's minima against f's true ones, on the chart.
     TTruthOverlay* Truth = nullptr;
+    // The report of the last run: «Отчёт…», «Печать…», Ctrl+P.
+    TRunReport* Report = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.

@@ -329,6 +329,10 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // The traces belong to the list's minima: a new list, new traces.
     SearchTraces->startRun(
         {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
+    // A saved picture of the chart says what it is of.
+    Chart1->setImageCaption(QStringLiteral("f(x) = e^x/x^3 − 30·cos x;  a = %1;  b = %2;  h = %3;  eps = %4;  "
+                                           "шаг таблицы = %5")
+                                .arg(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep));
     // The lines of a run of millions of minima are freed away from the
     // window's thread.
     ClearAway(*Memo1);

@@ -33,6 +33,10 @@ public:
     void setOnKeyPress(KeyPressHandler handler) { onKeyPress_ = std::move(handler); }
 
 protected:
+    // Ctrl+letter types its control code here even where the window binds
+    // the key to a command (Ctrl+P): the field refuses it as it refuses any
+    // control code, and the command acts only outside the fields.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -22,3 +22,22 @@ QRect FitOnScreen(const QRect& wanted, const QRect& available)
     FitSpan(top, height, available.top(), available.height());
     return {left, top, width, height};
 }
+
+QRect PlaceBeside(const QRect& owner, QSize wanted, QSize least, const QRect& available)
+{
+    if (available.isEmpty())
+        return QRect(owner.topLeft() + QPoint(40, 40), wanted);
+    wanted = wanted.boundedTo(available.size());
+    least = least.boundedTo(wanted);
+    const int top = std::clamp(owner.top(), available.top(), available.bottom() + 1 - wanted.height());
+    const int rightRoom = available.right() - owner.right();
+    const int leftRoom = owner.left() - available.left();
+    if (rightRoom >= least.width())
+        return QRect(owner.right() + 1, top, std::min(wanted.width(), rightRoom), wanted.height());
+    if (leftRoom >= least.width()) {
+        const int width = std::min(wanted.width(), leftRoom);
+        return QRect(owner.left() - width, top, width, wanted.height());
+    }
+    // A cascade: below the owner's title, a little to the right.
+    return FitOnScreen(QRect(owner.topLeft() + QPoint(40, 40), wanted), available);
+}

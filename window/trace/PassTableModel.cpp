@@ -1,13 +1,16 @@
 #include "PassTableModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 
 #include "DecimalSeparator.h"
 #include "ShortestDecimal.h"
+#include "TraceExplanations.h"
 
 namespace {
 const char* const kHeaders[] = {"Проход", "lo", "hi", "x1", "x2", "f1 = f(x1)", "f2 = f(x2)",
-                                "Оставлена часть", "Ширина |hi − lo|", "Ширина ≥ eps"};
+                                "Оставлена часть", "Ширина hi − lo", "|hi − lo| ≥ eps", "Округление"};
 const char* const kToolTips[] = {
     "Номер прохода; 0 — начало: точки x1, x2 и значения f в них до первого прохода",
     "Левый конец скобки после прохода",
@@ -17,25 +20,30 @@ const char* const kToolTips[] = {
     "Значение f в x1",
     "Значение f в x2",
     "Какую часть скобки оставил проход: [x1; hi], если f2 < f1, иначе [lo; x2]",
-    "Ширина скобки после прохода",
-    "Продолжается ли поиск: он идёт, пока ширина не меньше eps",
+    "Ширина скобки после прохода со знаком: меньше 0, где округление поменяло концы местами",
+    "Продолжается ли поиск: он идёт, пока ширина |hi − lo| не меньше eps; проверка — после прохода",
+    "⚠ — округление поменяло порядок точек: x1 ≥ x2, точка вне [lo; hi] или lo > hi",
 };
+// The background of a row that rounding reordered, beside its mark.
+const QColor kReorderedBackground(255, 215, 200);
 }  // namespace
-
-QString TraceNumber(long double value)
-{
-    return QString::fromStdString(ShortestDecimal(value, DecimalSeparator()));
-}
 
 TPassTableModel::TPassTableModel(const GoldenSectionTrace& trace, QObject* parent)
     : QAbstractTableModel(parent), trace_(trace)
 {
+    // One notation per column: the "E" form for every number of a column
+    // where one of them needs it (the widths always span many decades).
+    QVector<bool> exponent(ColumnCount, false);
+    exponent[Width] = true;
+    for (int row = 0; row < xminRow(); ++row)
+        for (int column = Lo; column <= F2; ++column)
+            exponent[column] = exponent[column] || cell(row, column, {}).contains(QLatin1Char('E'));
     texts_.reserve(static_cast<int>(trace.states.size()) + 1);
     for (int row = 0; row <= xminRow(); ++row) {
         QStringList texts;
         const int columns = row == xminRow() ? Lo + 1 : ColumnCount;
         for (int column = 0; column < columns; ++column)
-            texts << cell(row, column);
+            texts << cell(row, column, exponent);
         texts_.push_back(texts);
     }
 }
@@ -50,8 +58,16 @@ int TPassTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString TPassTableModel::cell(int row, int column) const
+bool TPassTableModel::reordered(int row) const
 {
+    return row >= 0 && row < xminRow() && trace_.RoundingAt(static_cast<std::size_t>(row)).Any();
+}
+
+QString TPassTableModel::cell(int row, int column, const QVector<bool>& exponentColumns) const
+{
+    const auto number = [&](long double value) {
+        return exponentColumns.value(column) ? TraceNumberExponent(value) : TraceNumber(value);
+    };
     if (row == xminRow()) {
         if (column == Pass)
             return QStringLiteral("xmin");
@@ -64,25 +80,27 @@ QString TPassTableModel::cell(int row, int column) const
     case Pass:
         return QString::number(state.pass);
     case Lo:
-        return TraceNumber(state.lo);
+        return number(state.lo);
     case Hi:
-        return TraceNumber(state.hi);
+        return number(state.hi);
     case X1:
-        return TraceNumber(state.x1);
+        return number(state.x1);
     case X2:
-        return TraceNumber(state.x2);
+        return number(state.x2);
     case F1:
-        return TraceNumber(state.f1);
+        return number(state.f1);
     case F2:
-        return TraceNumber(state.f2);
+        return number(state.f2);
     case Kept:
         if (row == 0)
             return QStringLiteral("—");
         return trace_.KeptUpper(static_cast<std::size_t>(row)) ? QStringLiteral("[x1; hi]") : QStringLiteral("[lo; x2]");
     case Width:
-        return TraceNumber(trace_.Width(static_cast<std::size_t>(row)));
+        return number(trace_.SignedWidth(static_cast<std::size_t>(row)));
     case WidthAtLeastEps:
         return trace_.Width(static_cast<std::size_t>(row)) >= trace_.eps ? QStringLiteral("да") : QStringLiteral("нет");
+    case Rounding:
+        return TraceRoundingMark(trace_, static_cast<std::size_t>(row));
     default:
         return {};
     }
@@ -95,7 +113,10 @@ QVariant TPassTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return texts_.value(index.row()).value(index.column());
     if (role == Qt::TextAlignmentRole) {
-        const bool numeric = index.column() != Kept && index.column() != WidthAtLeastEps;
+        // The result's row reads from the left, beside its name.
+        if (index.row() == xminRow())
+            return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignLeft);
+        const bool numeric = index.column() != Kept && index.column() != WidthAtLeastEps && index.column() != Rounding;
         return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignHCenter));
     }
     if (role == Qt::FontRole && index.row() == xminRow()) {
@@ -103,8 +124,16 @@ QVariant TPassTableModel::data(const QModelIndex& index, int role) const
         font.setBold(true);
         return font;
     }
+    if (role == Qt::BackgroundRole && reordered(index.row()))
+        return QBrush(kReorderedBackground);
+    if (role == Qt::ForegroundRole && reordered(index.row()))
+        return QBrush(Qt::black);
     if (role == Qt::ToolTipRole && index.row() == xminRow())
-        return QStringLiteral("Результат: середина последней скобки, xmin = (lo + hi) / 2");
+        return QStringLiteral("Результат: середина самой узкой скобки, xmin = (lo + hi) / 2. ") + TraceEndText(trace_);
+    if (role == Qt::ToolTipRole && index.row() == 0)
+        return TraceFirstPassText(trace_);
+    if (role == Qt::ToolTipRole && reordered(index.row()))
+        return TraceRoundingText(trace_);
     return {};
 }
 
@@ -157,5 +186,9 @@ QString TPassTableModel::csv() const
     QString text = line(headerTexts());
     for (int row = 0; row < rowCount(); ++row)
         text += line(rowTexts(row));
+    // The explanations as comment rows, written as they are: no program
+    // reads them as fields.
+    for (const QString& explanation : TraceExplanations(trace_))
+        text += QStringLiteral("# ") + explanation + QStringLiteral("\r\n");
     return text;
 }

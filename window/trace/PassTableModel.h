@@ -6,11 +6,12 @@
 #include <QVector>
 
 #include "GoldenSectionTrace.h"
+#include "TraceNumber.h"
 
 class TPassTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Pass, Lo, Hi, X1, X2, F1, F2, Kept, Width, WidthAtLeastEps, ColumnCount };
+    enum Column { Pass, Lo, Hi, X1, X2, F1, F2, Kept, Width, WidthAtLeastEps, Rounding, ColumnCount };
 
     explicit TPassTableModel(const GoldenSectionTrace& trace, QObject* parent = nullptr);
 
@@ -28,11 +29,14 @@ public:
     QString tabSeparated() const;
     // The same as CSV: fields separated by ';' where the decimal separator
     // is ',' (as spreadsheets in such locales read it), else by ','; a
-    // field that holds the field separator or a quote is quoted.
+    // field that holds the field separator or a quote is quoted. The
+    // explanations of the trace follow as last rows, each begun with "#".
     QString csv() const;
+    // Whether rounding reordered the points of this row.
+    bool reordered(int row) const;
 
 private:
-    QString cell(int row, int column) const;
+    QString cell(int row, int column, const QVector<bool>& exponentColumns) const;
 
     const GoldenSectionTrace& trace_;
     // The texts, written once: a search with eps = 0 has many rows, and the
@@ -40,6 +44,3 @@ private:
     QVector<QStringList> texts_;
 };
 
-// A number of the trace as the shortest decimal text that reads back to the
-// same 80-bit value, with the user's decimal separator.
-QString TraceNumber(long double value);

@@ -14,29 +14,34 @@ QFont ProtocolFont(double points, bool bold)
 }
 
 TProtocolTableLayout LayOutProtocolTable(const QStringList& headers, const QVector<QStringList>& rows, int pageWidth,
-                                         const QPaintDevice* device, double startPoints)
+                                         const QPaintDevice* device, double points)
 {
     const double pixelsPerPoint = device->logicalDpiX() / 72.0;
     TProtocolTableLayout layout;
-    layout.points = startPoints;
-    // Text widths do not shrink quite in proportion to the font (hinting,
-    // rounding to whole pixels): a few rounds, each aiming a little below.
-    for (int round = 0; round < 8; ++round) {
-        const QFontMetrics headerMetrics(ProtocolFont(layout.points, true), device);
-        const QFontMetrics cellMetrics(ProtocolFont(layout.points), device);
-        layout.gap = static_cast<int>(layout.points / 2 * pixelsPerPoint);
-        layout.widths.fill(0, headers.size());
-        int total = 0;
-        for (int column = 0; column < headers.size(); ++column) {
-            int widest = headerMetrics.horizontalAdvance(headers[column]);
-            for (const QStringList& row : rows)
+    layout.points = points;
+    const QFontMetrics headerMetrics(ProtocolFont(points, true), device);
+    const QFontMetrics cellMetrics(ProtocolFont(points), device);
+    layout.gap = static_cast<int>(points / 2 * pixelsPerPoint);
+    layout.widths.fill(0, headers.size());
+    for (int column = 0; column < headers.size(); ++column) {
+        int widest = headerMetrics.horizontalAdvance(headers[column]);
+        for (const QStringList& row : rows)
+            if (row.size() == headers.size())
                 widest = std::max(widest, cellMetrics.horizontalAdvance(row.value(column)));
-            layout.widths[column] = widest + 2 * layout.gap;
-            total += layout.widths[column];
-        }
-        if (total <= pageWidth)
-            break;
-        layout.points *= 0.98 * pageWidth / total;
+        layout.widths[column] = widest + 2 * layout.gap;
     }
+    // Groups filled from the left, each beginning with the first column.
+    QVector<int> group{0};
+    int used = layout.widths.value(0);
+    for (int column = 1; column < headers.size(); ++column) {
+        if (used + layout.widths[column] > pageWidth && group.size() > 1) {
+            layout.groups.push_back(group);
+            group = {0};
+            used = layout.widths[0];
+        }
+        group.push_back(column);
+        used += layout.widths[column];
+    }
+    layout.groups.push_back(group);
     return layout;
 }

@@ -23,15 +23,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
+#include "CountedNoun.h"
 #include "DecimalSeparator.h"
 #include "Errors.h"
 #include "FloatEnv.h"
@@ -43,6 +47,7 @@
 #include "ProtocolTable.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
+#include "TraceExplanations.h"
 #include "TraceTexts.h"
 
 namespace {
@@ -94,6 +99,11 @@ TSearchTraceWindow::TSearchTraceWindow(int number, const TTraceRun& run, const F
 
 TSearchTraceWindow::~TSearchTraceWindow() = default;
 
+QSize TSearchTraceWindow::PreferredSize(const QRect& available)
+{
+    return QSize(1340, 960).boundedTo(available.size() - QSize(40, 40));
+}
+
 QString TSearchTraceWindow::bracketText() const
 {
     const auto yesNo = [](bool holds) { return holds ? QStringLiteral("да") : QStringLiteral("нет"); };
@@ -115,10 +125,14 @@ QString TSearchTraceWindow::accuracyText() const
     const TCoreFloatingPoint setting;
     const auto& last = trace_.states.back();
     const QString lastBracket = QStringLiteral("[%1; %2]").arg(N(std::min(last.lo, last.hi)), N(std::max(last.lo, last.hi)));
-    QString text = QStringLiteral("xmin = %1 после %2 проходов; последняя скобка %3.\n")
+    // «после 1 прохода», «после 12 проходов», «после 21 прохода».
+    const long long passes = static_cast<long long>(trace_.Passes());
+    QString text = QStringLiteral("xmin = %1 после %2 %3; последняя скобка %4.\n")
                        .arg(N(trace_.xmin))
-                       .arg(trace_.Passes())
-                       .arg(lastBracket);
+                       .arg(passes)
+                       .arg(RussianPlural(passes, QStringLiteral("прохода"), QStringLiteral("проходов"),
+                                          QStringLiteral("проходов")),
+                            lastBracket);
     if (reference_.kind == ReferenceKind::NoMinimum) {
         text += QStringLiteral(
             "Внутри скобки [x − h; x + h] у f нет локального минимума: f'(x) не меняет в ней знак с «−» на «+». "
@@ -153,7 +167,18 @@ QString TSearchTraceWindow::accuracyText() const
 
 void TSearchTraceWindow::createUi()
 {
-    auto* layout = new QVBoxLayout(this);
+    // Everything but the buttons scrolls, so that on a small screen or at a
+    // high scale the window fits and its buttons stay in view.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TraceScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its controls take the focus
+    scroll->setAccessibleName(QStringLiteral("Ход поиска"));
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // 1. The bracket.
     auto* bracketBox = new QGroupBox(QStringLiteral("Скобка"), this);
@@ -170,7 +195,10 @@ void TSearchTraceWindow::createUi()
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
     model_ = new TPassTableModel(trace_, this);
-    table_ = new QTableView(splitter);
+    auto* passes = new QWidget(splitter);
+    auto* passesLayout = new QVBoxLayout(passes);
+    passesLayout->setContentsMargins(0, 0, 0, 0);
+    table_ = new QTableView(passes);
     table_->setObjectName(QStringLiteral("PassTable"));
     table_->setAccessibleName(QStringLiteral("Таблица проходов"));
     table_->setModel(model_);
@@ -185,6 +213,20 @@ void TSearchTraceWindow::createUi()
     table_->horizontalHeader()->setResizeContentsPrecision(60);
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
+    // At least ten rows in view, wherever the window is made smaller.
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                             10 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() +
+                             table_->horizontalScrollBar()->sizeHint().height());
+    passesLayout->addWidget(table_, 1);
+    // What the rows do not say: how the points are placed and why pass 1 is
+    // made, why the search ended, what rounding did to the marked rows.
+    explanations_ = new QLabel(TraceExplanations(trace_).join(QLatin1Char('\n')), passes);
+    explanations_->setObjectName(QStringLiteral("TraceExplanations"));
+    explanations_->setAccessibleName(QStringLiteral("Пояснения к таблице"));
+    explanations_->setTextFormat(Qt::PlainText);
+    explanations_->setWordWrap(true);
+    explanations_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    passesLayout->addWidget(explanations_);
 
     auto* plots = new QWidget(splitter);
     auto* plotsLayout = new QVBoxLayout(plots);
@@ -229,7 +271,7 @@ void TSearchTraceWindow::createUi()
     sliderRow->addWidget(slider_, 1);
     sliderRow->addWidget(sliderLabel_);
     plotsLayout->addLayout(sliderRow);
-    splitter->addWidget(table_);
+    splitter->addWidget(passes);
     splitter->addWidget(plots);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
@@ -246,6 +288,9 @@ void TSearchTraceWindow::createUi()
     accuracyLayout->addWidget(accuracy_);
     layout->addWidget(accuracyBox);
 
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
     // 5. Taking it away.
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const QString& text, const QString& name) {
@@ -261,7 +306,7 @@ void TSearchTraceWindow::createUi()
     QPushButton* protocol = button(QStringLiteral("Сохранить п&ротокол…"), QStringLiteral("SaveProtocol"));
     buttons->addStretch(1);
     QPushButton* close = button(QStringLiteral("&Закрыть"), QStringLiteral("CloseTrace"));
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
 
     connect(copy, &QPushButton::clicked, this, Bind([this] { copyTable(); }));
     connect(csv, &QPushButton::clicked, this, Bind([this] { saveCsvAs(); }));
@@ -280,9 +325,27 @@ void TSearchTraceWindow::createUi()
     setTabOrder(csv, protocol);
     setTabOrder(protocol, close);
     table_->setFocus();
-    // Wide enough for the table's long numbers, within the screen.
-    const QRect screen = this->screen()->availableGeometry();
-    resize(std::min(1340, screen.width() - 40), std::min(960, screen.height() - 40));
+    // Wide enough for the table's long numbers, within the screen; where
+    // it opens is chosen by whoever opens it (beside the main window).
+    resize(PreferredSize(this->screen()->availableGeometry()));
+}
+
+void TSearchTraceWindow::showTable()
+{
+    // The layouts settle first, so that the scroll bars know their ranges.
+    layout()->activate();
+    scroll_->widget()->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Its bottom, then its top: a table taller than the view shows its top.
+    // (ensureWidgetVisible would bring only the table's current cell.)
+    const auto scrollToTable = [this] {
+        const QPoint at = table_->mapTo(scroll_->widget(), QPoint(0, 0));
+        scroll_->ensureVisible(at.x(), at.y() + table_->height(), 0, 0);
+        scroll_->ensureVisible(at.x(), at.y(), 0, 0);
+    };
+    scrollToTable();
+    // Once more when the window system has given the window its size.
+    QTimer::singleShot(0, this, scrollToTable);
 }
 
 void TSearchTraceWindow::choosePass(int pass)
@@ -321,8 +384,10 @@ void TSearchTraceWindow::drawPicture()
     const long double start = std::min(trace_.xLeft, trace_.xRight);
     const long double end = std::max(trace_.xLeft, trace_.xRight);
     const long double quarter = (hi - lo) / 4;
-    const long double viewLo = std::max(start, lo - quarter);
-    const long double viewHi = std::min(end, hi + quarter);
+    // x1 and x2 always in view, even where rounding put one outside the
+    // bracket.
+    const long double viewLo = std::min({std::max(start, lo - quarter), state.x1, state.x2});
+    const long double viewHi = std::max({std::min(end, hi + quarter), state.x1, state.x2});
     long double fMiddle = 0;
     const bool haveMiddle = TryF(middle, fMiddle);
 
@@ -354,7 +419,12 @@ void TSearchTraceWindow::drawPicture()
         auto* label = new QCPItemText(picture_);
         label->setText(text);
         label->position->setCoords(Offset(x, middle), Offset(value, fMiddle));
-        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        // Named above the point, and beside it rather than centred where it
+        // lies near an edge, so that the name is never cut off.
+        const double along = (Offset(x, middle) - Offset(viewLo, middle)) /
+                             std::max(Offset(viewHi, middle) - Offset(viewLo, middle), 1e-300);
+        const Qt::Alignment across = along < 0.1 ? Qt::AlignLeft : along > 0.9 ? Qt::AlignRight : Qt::AlignHCenter;
+        label->setPositionAlignment(across | Qt::AlignBottom);
         label->setPadding(QMargins(0, 0, 0, 8));
         label->setColor(kPointColour);
     };
@@ -368,8 +438,9 @@ void TSearchTraceWindow::drawPicture()
     picture_->xAxis->setLabel(QStringLiteral("x − m"));
     picture_->yAxis->setLabel(QStringLiteral("f(x) − f(m)"));
     picture_->rescaleAxes();
+    // Room above the highest point for its name.
     const double margin = std::max(picture_->yAxis->range().size() * 0.12, 1e-300);
-    picture_->yAxis->setRange(picture_->yAxis->range().lower - margin, picture_->yAxis->range().upper + margin);
+    picture_->yAxis->setRange(picture_->yAxis->range().lower - margin, picture_->yAxis->range().upper + 2.5 * margin);
     picture_->xAxis->setRange(Offset(viewLo, middle), Offset(viewHi, middle));
     picture_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -389,6 +460,21 @@ void TSearchTraceWindow::fillWidths()
         }
     }
     width->setData(passes, values, true);
+    // The passes where rounding made the ends cross, marked apart.
+    QVector<double> crossedPasses, crossedValues;
+    for (std::size_t n = 0; n < trace_.states.size(); ++n) {
+        if (trace_.RoundingAt(n).endsCrossed && trace_.Width(n) > 0) {
+            crossedPasses.push_back(static_cast<double>(n));
+            crossedValues.push_back(static_cast<double>(trace_.Width(n)));
+        }
+    }
+    if (!crossedPasses.isEmpty()) {
+        auto* crossed = widths_->addGraph();
+        crossed->setLineStyle(QCPGraph::lsNone);
+        crossed->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, QColor(200, 40, 0), 8));
+        crossed->setName(QStringLiteral("lo > hi (⚠)"));
+        crossed->setData(crossedPasses, crossedValues, true);
+    }
     double lowest = values.isEmpty() ? 1e-20 : *std::min_element(values.begin(), values.end());
     double highest = values.isEmpty() ? 1 : *std::max_element(values.begin(), values.end());
     const double eps = static_cast<double>(trace_.eps);
@@ -410,6 +496,11 @@ void TSearchTraceWindow::fillWidths()
     widths_->yAxis->setNumberPrecision(0);
     widths_->yAxis->setRange(lowest / 3, highest * 3);
     widths_->xAxis->setRange(-0.5, static_cast<double>(trace_.Passes()) + 0.5);
+    // Passes are whole numbers: ticks only at whole steps.
+    auto passTicks = QSharedPointer<QCPAxisTickerFixed>(new QCPAxisTickerFixed);
+    passTicks->setTickStep(1);
+    passTicks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    widths_->xAxis->setTicker(passTicks);
     widths_->xAxis->setLabel(QStringLiteral("проход"));
     widths_->yAxis->setLabel(QStringLiteral("ширина"));
     widths_->legend->setVisible(true);

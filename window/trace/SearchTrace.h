@@ -24,9 +24,11 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QTableView;
 class TPassTableModel;
+class TProtocolPages;
 
 // The five field texts of the run that found the minima, and its tolerance.
 struct TTraceRun {
@@ -40,6 +42,9 @@ public:
     TSearchTraceWindow(int number, const TTraceRun& run, const FoundMinimum& minimum, QWidget* parent = nullptr);
     ~TSearchTraceWindow() override;
 
+    // The size it opens at on a screen with this available area.
+    static QSize PreferredSize(const QRect& available);
+
     int number() const { return number_; }
     const GoldenSectionTrace& trace() const { return trace_; }
     const ReferenceMinimum& reference() const { return reference_; }
@@ -51,6 +56,11 @@ public:
     QCustomPlot* widths() const { return widths_; }
     QString bracketText() const;
     QString accuracyText() const;
+    QLabel* explanations() const { return explanations_; }
+
+    // Scrolls the window's content, where it does not fit, so that the
+    // table is wholly in view.
+    void showTable();
 
     // The pass that the picture shows.
     int chosenPass() const { return chosen_; }
@@ -62,6 +72,9 @@ public:
     // when the file could not be written whole, and then no file is left.
     bool saveCsv(const QString& fileName) const;
     bool saveProtocol(const QString& fileName);
+    // The protocol's contents onto pages (a run's report holds them too,
+    // after its own page of the inputs).
+    void writeProtocolPages(TProtocolPages& pages, bool withInputs = true);
 
 private:
     void createUi();
@@ -89,5 +102,7 @@ private:
     QCustomPlot* widths_ = nullptr;
     QCPGraph* chosenWidth_ = nullptr;
     QLabel* accuracy_ = nullptr;
+    QLabel* explanations_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QString saveFolder_;
 };

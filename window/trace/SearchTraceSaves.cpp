@@ -10,13 +10,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTextBlock>
 
 #include <qcustomplot.h>
 
 #include "MessageBoxes.h"
 #include "PassTableModel.h"
+#include "ProtocolPages.h"
 #include "ProtocolTable.h"
+#include "TraceExplanations.h"
 #include "SaveDialog.h"
 #include "TraceTexts.h"
 
@@ -74,99 +77,62 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    const QRect page = painter.viewport();
-    const double pt = writer.resolution() / 72.0;  // device pixels per point
-    int y = 0;
-    const auto newPage = [&] {
-        writer.newPage();
-        y = 0;
-    };
-    // A block of text lines, wrapped to the page's width.
-    const auto paragraph = [&](const QString& text, const QFont& font) {
-        painter.setFont(font);
-        const QRect bounds =
-            painter.boundingRect(QRect(0, 0, page.width(), page.height()), Qt::TextWordWrap, text);
-        if (y + bounds.height() > page.height() && y > 0)
-            newPage();
-        painter.drawText(QRect(0, y, page.width(), bounds.height()), Qt::TextWordWrap, text);
-        y += bounds.height() + static_cast<int>(6 * pt);
-    };
+    TProtocolPages pages(writer, painter);
+    writeProtocolPages(pages);
+    return painter.end();
+}
 
-    paragraph(kTraceTitle.arg(number_), ProtocolFont(16, true));
-    paragraph(QStringLiteral("Функция f(x) = e^x/x^3 − 30·cos x. Исходные данные: интервал [%1; %2], шаг поиска %3, "
-                             "погрешность %4, шаг таблицы %5.")
-                  .arg(run_.a, run_.b, run_.h, run_.eps, run_.tableStep),
-              ProtocolFont(10));
-    paragraph(QStringLiteral("Скобка"), ProtocolFont(12, true));
-    paragraph(bracketText(), ProtocolFont(9));
-    paragraph(QStringLiteral("Насколько близко"), ProtocolFont(12, true));
-    paragraph(accuracyText(), ProtocolFont(9));
+void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInputs)
+{
+    const double pt = pages.pixelsPerPoint();
+    pages.title(kTraceTitle.arg(number_));
+    if (withInputs)
+        pages.body(QStringLiteral("Функция f(x) = e^x/x^3 − 30·cos x. Исходные данные: интервал [%1; %2], шаг поиска %3, "
+                                  "погрешность %4, шаг таблицы %5.")
+                       .arg(run_.a, run_.b, run_.h, run_.eps, run_.tableStep));
+    pages.heading(QStringLiteral("Скобка"));
+    pages.body(bracketText());
+    pages.heading(QStringLiteral("Насколько близко"));
+    pages.body(accuracyText());
 
     // The picture of the chosen pass and the widths, side by side.
     const int pictureHeight = static_cast<int>(210 * pt);
-    if (y + pictureHeight > page.height())
-        newPage();
-    const int half = page.width() / 2 - static_cast<int>(4 * pt);
-    // Both plots drawn at a size in points as on the screen, scaled onto the
-    // page; drawn larger, and so scaled down more, where the picture's title
-    // is wider than the half page, since a plot cuts its title off at its
-    // edges.
-    double enlarge = 1;
-    if (auto* title = qobject_cast<QCPTextElement*>(picture_->plotLayout()->element(0, 0))) {
-        const QFontMetrics metrics(title->font());
-        for (const QString& line : title->text().split(QLatin1Char('\n')))
-            enlarge = std::max(enlarge, (metrics.horizontalAdvance(line) + 24) / (half / pt));
-    }
-    const auto drawPlot = [&](QCustomPlot* plot, int left) {
-        const QSize size(static_cast<int>(half / pt * enlarge), static_cast<int>(pictureHeight / pt * enlarge));
-        const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0 / enlarge);
-        painter.drawPixmap(QRect(left, y, half, pictureHeight), pixmap);
-    };
-    drawPlot(picture_, 0);
-    drawPlot(widths_, page.width() - half);
-    y += pictureHeight + static_cast<int>(8 * pt);
+    pages.picture(pictureHeight, [&](const QRect& area) {
+        QPainter& painter = *pages.painter();
+        const int half = area.width() / 2 - static_cast<int>(4 * pt);
+        // Both plots drawn at a size in points as on the screen, scaled onto
+        // the page; drawn larger, and so scaled down more, where the
+        // picture's title is wider than the half page, since a plot cuts its
+        // title off at its edges.
+        double enlarge = 1;
+        if (auto* title = qobject_cast<QCPTextElement*>(picture_->plotLayout()->element(0, 0))) {
+            const QFontMetrics metrics(title->font());
+            for (const QString& line : title->text().split(QLatin1Char('\n')))
+                enlarge = std::max(enlarge, (metrics.horizontalAdvance(line) + 24) / (half / pt));
+        }
+        const auto drawPlot = [&](QCustomPlot* plot, int left) {
+            const QSize size(static_cast<int>(half / pt * enlarge), static_cast<int>(area.height() / pt * enlarge));
+            const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0 / enlarge);
+            painter.drawPixmap(QRect(left, area.top(), half, area.height()), pixmap);
+        };
+        drawPlot(picture_, area.left());
+        drawPlot(widths_, area.right() + 1 - half);
+    });
 
-    // The table, over as many pages as it needs, its header on each.
-    const QStringList headers = model_->headerTexts();
+    // The table with what its rows do not say.
+    pages.heading(QStringLiteral("Проходы золотого сечения"));
+    pages.body(TraceLegend());
     QVector<QStringList> rows;
-    for (int row = 0; row < model_->xminRow(); ++row)
-        rows.push_back(model_->rowTexts(row));
-    const TProtocolTableLayout table = LayOutProtocolTable(headers, rows, page.width(), &writer);
-    const QFont tableFont = ProtocolFont(table.points);
-    const QFont headerFont = ProtocolFont(table.points, true);
-    const int rowHeight = static_cast<int>(QFontMetrics(tableFont, &writer).height() * 1.25);
-    const QVector<int>& widths = table.widths;
-    const int gap = table.gap;
-    const auto drawRow = [&](const QStringList& texts, const QFont& font) {
-        painter.setFont(font);
-        int x = 0;
-        for (int column = 0; column < texts.size(); ++column) {
-            // The last text of a short row takes the rest of the line.
-            const bool rest = column + 1 == texts.size() && texts.size() < widths.size();
-            const int w = rest ? page.width() - x : widths[column];
-            painter.drawText(QRect(x, y, w - gap, rowHeight),
-                             (rest ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, texts[column]);
-            x += w;
-        }
-        y += rowHeight;
-    };
-    const auto header = [&] {
-        drawRow(headers, headerFont);
-        painter.drawLine(0, y, page.width(), y);
-    };
-    if (y + 3 * rowHeight > page.height())
-        newPage();
-    paragraph(QStringLiteral("Проходы золотого сечения"), ProtocolFont(12, true));
-    header();
+    QSet<int> shaded;
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (y + rowHeight > page.height()) {
-            newPage();
-            header();
-        }
         QStringList texts = model_->rowTexts(row);
         if (row == model_->xminRow())
             texts = QStringList{QStringLiteral("xmin"), QStringLiteral(" = (lo + hi)/2 = ") + texts.value(1)};
-        drawRow(texts, row == model_->xminRow() ? headerFont : tableFont);
+        if (model_->reordered(row))
+            shaded.insert(row);
+        rows.push_back(texts);
     }
-    return painter.end();
+    pages.table(model_->headerTexts(), rows, {model_->xminRow()}, shaded);
+    for (const QString& explanation : TraceExplanations(trace_))
+        pages.body(explanation);
 }

@@ -1,6 +1,7 @@
 #include "SearchTraces.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -13,15 +14,26 @@
 #include "Disposal.h"
 #include "MinimumLine.h"
 #include "ReportNumber.h"
+#include "ScreenFit.h"
 #include "TraceTexts.h"
 
 TSearchTraces::TSearchTraces(QWidget* owner) : QObject(owner), owner_(owner) {}
 
-void TSearchTraces::startRun(const TTraceRun& run)
+TSearchTraces::~TSearchTraces()
+{
+    closeAll();
+}
+
+void TSearchTraces::closeAll()
 {
     for (auto& [number, window] : windows_)
         delete window.data();
     windows_.clear();
+}
+
+void TSearchTraces::startRun(const TTraceRun& run)
+{
+    closeAll();
     // One entry a minimum, millions after a long run: freed away from the
     // window's thread.
     DisposeAway(std::exchange(minima_, {}));
@@ -66,15 +78,42 @@ TSearchTraceWindow* TSearchTraces::open(int number)
         return nullptr;
     QPointer<TSearchTraceWindow>& window = windows_[number];
     const bool created = !window;
-    if (created)
-        window = new TSearchTraceWindow(number, run_, *minimum, owner_);
+    if (created) {
+        // A window of its own, not a dialog kept above the main window: the
+        // user moves between the two, and between several traces, by a
+        // click. It goes with the run (startRun) or with this object.
+        window = new TSearchTraceWindow(number, run_, *minimum, nullptr);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        place(window);
+    }
     window->show();
     window->raise();
     window->activateWindow();
-    // A new trace starts in its table; one opened again keeps its focus.
-    if (created)
+    // A new trace starts in its table, in view; one opened again keeps its
+    // focus.
+    if (created) {
+        window->showTable();
         window->table()->setFocus();
+    }
     return window;
+}
+
+void TSearchTraces::place(TSearchTraceWindow* window) const
+{
+    QWidget* main = owner_->window();
+    const QRect available = main->screen()->availableGeometry();
+    // The frame's margins as the main window's (the trace has none before
+    // it is shown).
+    const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
+                         main->geometry().top() - main->frameGeometry().top(),
+                         main->frameGeometry().right() - main->geometry().right(),
+                         main->frameGeometry().bottom() - main->geometry().bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize wanted = TSearchTraceWindow::PreferredSize(available);
+    // Beside the main window when a trace of at least this width fits there.
+    const QSize least(std::min(900, wanted.width()), wanted.height());
+    const QRect frameRect = PlaceBeside(main->frameGeometry(), wanted + extra, least + extra, available);
+    window->setGeometry(frameRect.marginsRemoved(frame));
 }
 
 TSearchTraceWindow* TSearchTraces::window(int number) const

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include "SearchTrace.h"
-#include "SearchTraces.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -20,6 +19,8 @@ class TSearchTraces : public QObject {
     Q_OBJECT
 public:
     explicit TSearchTraces(QWidget* owner);
+    // The open traces close with it.
+    ~TSearchTraces() override;
 
     // A new run: the open traces close and the minima are forgotten.
     void startRun(const TTraceRun& run);
@@ -39,13 +40,21 @@ public:
     // «Ход поиска минимума n…» for a menu opened on a minimum's line.
     void addMenuEntry(QMenu& menu, const QString& line);
 
+    // The last run's texts and its minima, numbered 1 .. minimumCount(),
+    // for a report of it.
+    const TTraceRun& run() const { return run_; }
+    int minimumCount() const { return static_cast<int>(minima_.size()); }
+    // The minimum of this number in the last run, nullptr for none.
+    const FoundMinimum* found(int number) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The minimum of this number in the last run, nullptr for none.
-    const FoundMinimum* found(int number) const;
     int minimumAtCaret() const;
+    void closeAll();
+    // Sets a new trace's place and size on the main window's screen.
+    void place(TSearchTraceWindow* window) const;
 
     QWidget* owner_;
     TTraceRun run_;

@@ -509,7 +509,8 @@ TEST_F(ChartTest, ARightDragPansAndOpensNoMenu)
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{Text("Сохранить изображение…"), Text("Копировать изображение"),
-                                    Text("Копировать минимумы"), Text("Показать весь график")}));
+                                    Text("Копировать минимумы"), Text("Показать весь график"), Text("Отчёт…"),
+                                    Text("Печать…")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -604,7 +605,11 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
     }
     const QImage png(folder.filePath(QStringLiteral("chart.png")));
     ASSERT_FALSE(png.isNull());
-    EXPECT_EQ(png.size(), chart->size());
+    // The chart at its size, and under it the line of the function and the
+    // inputs, in the saved file only.
+    EXPECT_EQ(png.width(), chart->width());
+    EXPECT_GT(png.height(), chart->height() + 8);
+    EXPECT_LT(png.height(), chart->height() + 60);
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     QFile pdfFile(pdf);
@@ -612,7 +617,7 @@ TEST_F(ChartTest, SaveAsImageWritesPngAndPdf)
     EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
     const QSizeF page = PdfPageSize(pdf);
     EXPECT_NEAR(page.width(), chart->width(), 1);
-    EXPECT_NEAR(page.height(), chart->height(), 1);
+    EXPECT_NEAR(page.height(), png.height(), 1);
 }
 
 // The share of a picture's pixels that are dark: text, ticks and frames.
@@ -651,8 +656,16 @@ TEST_F(ChartTest, ThePdfLooksAsTheChartDoes)
     ASSERT_FALSE(page.isNull());
     const QImage screen = chart->toPixmap().toImage();
     EXPECT_NEAR(page.width(), screen.width(), 1);
-    EXPECT_NEAR(page.height(), screen.height(), 1);
-    const double onPage = DarkShare(page);
+    // Below the plot, the caption's line of the function and the inputs.
+    EXPECT_GT(page.height(), screen.height() + 8);
+    EXPECT_GT(DarkShare(page.copy(0, screen.height(), page.width(), page.height() - screen.height())), 0.001);
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(words.waitForFinished(120000));
+    const QString caption = QString::fromUtf8(words.readAllStandardOutput());
+    for (const char* part : {"e^x/x^3", "a = 0,2;", "b = 12;", "h = 0,001;", "eps = 0,00001;", "шаг таблицы = 0,1"})
+        EXPECT_TRUE(caption.contains(Text(part))) << part << " in " << caption.toStdString();
+    const double onPage = DarkShare(page.copy(0, 0, page.width(), screen.height()));
     const double onScreen = DarkShare(screen);
     EXPECT_GT(onScreen, 0.001);
     EXPECT_LT(onPage, 1.5 * onScreen) << "page " << onPage << ", screen " << onScreen;

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 
+#include "CountedNoun.h"
 #include "Application.h"
 #include "Edit.h"
 #include "MessageBoxes.h"
@@ -92,4 +93,32 @@ TEST(TypedCharacter, ControlCodesPrintableKeysAndKeysThatTypeNothing)
         EXPECT_EQ(int(TypedCharacter(event)), int(c.typed)) << "key " << std::hex << c.key << " modifiers "
                                                             << c.modifiers.toInt() << " text " << c.text;
     }
+}
+
+TEST(RussianCounts, EveryCountedNounTakesTheFormItsNumberAsks)
+{
+    const struct {
+        long long n;
+        const char *passes, *minima, *lines;
+    } rows[] = {
+        {0, "0 проходов", "0 минимумов", "0 строк"},      {1, "1 проход", "1 минимум", "1 строка"},
+        {2, "2 прохода", "2 минимума", "2 строки"},       {4, "4 прохода", "4 минимума", "4 строки"},
+        {5, "5 проходов", "5 минимумов", "5 строк"},      {11, "11 проходов", "11 минимумов", "11 строк"},
+        {12, "12 проходов", "12 минимумов", "12 строк"},  {14, "14 проходов", "14 минимумов", "14 строк"},
+        {21, "21 проход", "21 минимум", "21 строка"},     {22, "22 прохода", "22 минимума", "22 строки"},
+        {87, "87 проходов", "87 минимумов", "87 строк"},  {101, "101 проход", "101 минимум", "101 строка"},
+        {111, "111 проходов", "111 минимумов", "111 строк"}, {112, "112 проходов", "112 минимумов", "112 строк"},
+        {1000, "1000 проходов", "1000 минимумов", "1000 строк"},
+        {1000001, "1000001 проход", "1000001 минимум", "1000001 строка"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.n);
+        EXPECT_EQ(CountPasses(row.n), QString::fromUtf8(row.passes));
+        EXPECT_EQ(CountMinima(row.n), QString::fromUtf8(row.minima));
+        EXPECT_EQ(CountLines(row.n), QString::fromUtf8(row.lines));
+    }
+    // The bare noun, for texts that put the number elsewhere.
+    EXPECT_EQ(RussianPlural(23, QStringLiteral("скобка"), QStringLiteral("скобки"), QStringLiteral("скобок")),
+              QStringLiteral("скобки"));
+    EXPECT_EQ(RussianPlural(-1, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")), QStringLiteral("a"));
 }

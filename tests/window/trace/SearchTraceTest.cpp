@@ -20,6 +20,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,10 +32,12 @@
 #include "FileSizeLimit.h"
 #include "FindMinima.h"
 #include "PassTableModel.h"
+#include "PdfPages.h"
 #include "ProtocolTable.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
 #include "ShortestDecimal.h"
+#include "TraceExplanations.h"
 
 namespace {
 
@@ -347,7 +351,11 @@ TEST_F(SearchTraceTest, CopyAndCsvGiveTheTablesRows)
     QFile file(folder.filePath(QStringLiteral("passes.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), model.rowCount() + 1);
+    // The rows, then the explanations as comment rows.
+    const QStringList explanations = TraceExplanations(window->trace());
+    ASSERT_EQ(lines.size(), model.rowCount() + 1 + explanations.size());
+    for (int i = 0; i < explanations.size(); ++i)
+        EXPECT_EQ(lines[model.rowCount() + 1 + i], QStringLiteral("# ") + explanations[i]);
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList fields = lines[row + 1].split(QLatin1Char(';'));
         // The kept part "[x1; hi]" holds the separator: quoted, split apart.
@@ -388,17 +396,25 @@ TEST_F(SearchTraceTest, TheProtocolIsWrittenAsPdf)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->saveProtocol(folder.filePath(QStringLiteral("long.pdf"))));
     EXPECT_GE(pages(folder.filePath(QStringLiteral("long.pdf"))), 2);
+    // Its pages as a reader sees them: every word on the page at 8 pt or
+    // more, the legend and the explanations below the table.
+    KeepForLooking(folder.filePath(QStringLiteral("long.pdf")), QStringLiteral("protocol-eps0.pdf"));
+    QTemporaryDir pictures;
+    ExpectReadablePages(folder.filePath(QStringLiteral("long.pdf")), pictures.path(), 12);
+    const QString text = AllText(folder.filePath(QStringLiteral("long.pdf")));
+    for (const char* expected : {"Обозначения:", "Почему", "прохода 87", "⚠", "Один", "Столбцы"})
+        EXPECT_TRUE(text.contains(Text(expected))) << expected;
     EXPECT_FALSE(window->saveProtocol(folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
 }
 
-TEST_F(SearchTraceTest, TheProtocolsTableWritesEveryNumberWhole)
+TEST_F(SearchTraceTest, TheProtocolsTableWritesEveryNumberWholeAtEightPoints)
 {
     // State: the trace of minimum 2 after an eps = 0 run: numbers of up to 21
-    // digits, too wide together for a page at the table's usual size.
-    // Action: the table laid out for the protocol's page (A4 across, 300 dpi).
-    // Expected: every header and cell within its column, beside its gap, and
-    // the columns within the page: the font smaller, but not unreadably so.
-    // A table of short texts keeps the usual size.
+    // digits, too wide together for a page at 8 pt.  Action: the table laid
+    // out for the protocol's page (A4 across, 300 dpi).  Expected: 8 pt, no
+    // smaller; the columns in groups, each beginning with the pass, every
+    // column in one group, each group within the page; every header and cell
+    // within its column, beside its gap. A table of short texts is one group.
     run({nullptr, nullptr, nullptr, "0"});
     TSearchTraceWindow* window = form->SearchTraces->open(2);
     ASSERT_NE(window, nullptr);
@@ -415,23 +431,29 @@ TEST_F(SearchTraceTest, TheProtocolsTableWritesEveryNumberWhole)
 
     const auto expectFits = [&](const QStringList& headers, const QVector<QStringList>& cells) {
         const TProtocolTableLayout layout = LayOutProtocolTable(headers, cells, page.width(), &page);
+        EXPECT_EQ(layout.points, 8);
         const QFontMetrics headerMetrics(ProtocolFont(layout.points, true), &page);
         const QFontMetrics cellMetrics(ProtocolFont(layout.points), &page);
-        int total = 0;
-        for (int column = 0; column < headers.size(); ++column) {
-            const int room = layout.widths[column] - layout.gap;
-            EXPECT_LE(headerMetrics.horizontalAdvance(headers[column]), room) << headers[column].toStdString();
-            for (const QStringList& row : cells)
-                EXPECT_LE(cellMetrics.horizontalAdvance(row[column]), room) << row[column].toStdString();
-            total += layout.widths[column];
+        QVector<int> seen(headers.size(), 0);
+        for (const QVector<int>& group : layout.groups) {
+            EXPECT_EQ(group.value(0, -1), 0);
+            int total = 0;
+            for (int column : group) {
+                ++seen[column];
+                const int room = layout.widths[column] - layout.gap;
+                EXPECT_LE(headerMetrics.horizontalAdvance(headers[column]), room) << headers[column].toStdString();
+                for (const QStringList& row : cells)
+                    EXPECT_LE(cellMetrics.horizontalAdvance(row[column]), room) << row[column].toStdString();
+                total += layout.widths[column];
+            }
+            EXPECT_LE(total, page.width());
         }
-        EXPECT_LE(total, page.width());
-        return layout.points;
+        for (int column = 1; column < headers.size(); ++column)
+            EXPECT_EQ(seen[column], 1) << column;
+        return layout.groups.size();
     };
-    const double points = expectFits(model.headerTexts(), rows);
-    EXPECT_LT(points, 7);
-    EXPECT_GE(points, 5);
-    EXPECT_EQ(expectFits({Text("Проход"), Text("lo")}, {{Text("0"), Text("0,2")}, {Text("1"), Text("0,25")}}), 7);
+    EXPECT_EQ(expectFits(model.headerTexts(), rows), 2);
+    EXPECT_EQ(expectFits({Text("Проход"), Text("lo")}, {{Text("0"), Text("0,2")}, {Text("1"), Text("0,25")}}), 1);
 }
 
 TEST_F(SearchTraceTest, ASaveThatCannotBeWrittenWholeLeavesNoFile)
@@ -516,4 +538,180 @@ TEST_F(SearchTraceTest, TheKeyboardChoosesThePassAndEverythingHasAName)
     }
     closeByEscape(window);
 }
+TEST_F(SearchTraceTest, TheEpsZeroTraceNamesItsEndAndFlagsTheRowsWhereRoundingCrossedThePoints)
+{
+    // State: a run with eps = 0.  Action: Ctrl+Enter on minimum 2's line.
+    // Expected: under the table, the end named (the state of pass 87 repeats
+    // an earlier one); the rows where rounding put x1 ≥ x2 (from 59), a
+    // point outside [lo; hi] (from 60) and lo > hi (from 66) carry a mark
+    // and a background, the rows before none; the width is hi − lo with its
+    // sign; the CSV ends with the same explanations as comment rows.
+    run({nullptr, nullptr, nullptr, "0"});
+    QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, onLine(1));
+    QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ControlModifier);
+    TSearchTraceWindow* window = shown(2);
+    ASSERT_NE(window, nullptr);
+    const QString words = window->explanations()->text();
+    EXPECT_TRUE(words.contains(Text("состояние после прохода 87"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("повторяет состояние после прохода"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("x1 ≥ x2 с прохода 59"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("точка вне [lo; hi] с прохода 60"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("lo > hi с прохода 66"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("r = 0,381966011"))) << words.toStdString();
+    EXPECT_TRUE(window->accuracyText().contains(Text("после 87 проходов"))) << window->accuracyText().toStdString();
+
+    const TPassTableModel& model = *window->model();
+    const struct {
+        int row;
+        const char* mark;  // nullptr: none
+    } rows[] = {{0, nullptr},
+                {58, nullptr},
+                {59, "⚠ x1 ≥ x2"},
+                {60, "точка вне [lo; hi]"},
+                {66, "lo > hi"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        const QString mark = model.rowTexts(row.row).value(TPassTableModel::Rounding);
+        const QVariant background = model.index(row.row, TPassTableModel::Pass).data(Qt::BackgroundRole);
+        if (row.mark == nullptr) {
+            EXPECT_TRUE(mark.isEmpty()) << mark.toStdString();
+            EXPECT_FALSE(background.isValid());
+        } else {
+            EXPECT_TRUE(mark.contains(Text(row.mark))) << mark.toStdString();
+            EXPECT_TRUE(background.isValid());
+        }
+    }
+    EXPECT_TRUE(model.rowTexts(66).value(TPassTableModel::Width).startsWith(QLatin1Char('-')));
+    EXPECT_FALSE(model.rowTexts(58).value(TPassTableModel::Width).startsWith(QLatin1Char('-')));
+    // One notation per column: every width in the "E" form.
+    for (int row = 0; row < model.xminRow(); ++row)
+        EXPECT_TRUE(model.rowTexts(row).value(TPassTableModel::Width).contains(QLatin1Char('E'))) << row;
+
+    const QStringList csv = model.csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList explanations = TraceExplanations(window->trace());
+    ASSERT_EQ(explanations.size(), 3);
+    ASSERT_EQ(csv.size(), model.rowCount() + 1 + explanations.size());
+    for (int i = 0; i < explanations.size(); ++i)
+        EXPECT_EQ(csv[model.rowCount() + 1 + i], QStringLiteral("# ") + explanations[i]);
+    closeByEscape(window);
+}
+
+TEST_F(SearchTraceTest, TheFirstPassIsExplainedAndCountsTakeTheirForms)
+{
+    // State: a run with eps = 0,1 and h = 0,001.  Action: a click on mark 2.
+    // Expected: pass 0 is already narrower than eps and says «нет», pass 1
+    // follows, and the words below the table say why; the search ended
+    // after 1 pass, «после 1 прохода». The start run's trace: 12 passes.
+    run({nullptr, nullptr, nullptr, "0,1"});
+    QTest::mouseClick(form->Chart1, Qt::LeftButton, Qt::NoModifier, markPixel(2));
+    TSearchTraceWindow* window = shown(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->model()->rowTexts(0).value(TPassTableModel::WidthAtLeastEps), Text("нет"));
+    ASSERT_EQ(window->trace().Passes(), 1u);
+    const QString words = window->explanations()->text();
+    EXPECT_TRUE(words.contains(Text("Один проход делается всегда"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("и всё же проход 1 сделан"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(Text("после прохода 1 ширина скобки"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(Text("⚠"))) << words.toStdString();
+    EXPECT_TRUE(window->accuracyText().contains(Text("после 1 прохода;"))) << window->accuracyText().toStdString();
+    closeByEscape(window);
+
+    run({nullptr, nullptr, nullptr, "0,00001"});
+    window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->accuracyText().contains(Text("после 12 проходов;"))) << window->accuracyText().toStdString();
+    EXPECT_FALSE(window->explanations()->text().contains(Text("и всё же")));
+    // Pass ticks on whole numbers only.
+    window->widths()->replot();
+    for (double tick : window->widths()->xAxis->tickVector())
+        EXPECT_EQ(tick, std::round(tick));
+    // The result's row reads from the left.
+    const QVariant alignment = window->model()->index(window->model()->xminRow(), TPassTableModel::Lo)
+                                   .data(Qt::TextAlignmentRole);
+    EXPECT_TRUE(alignment.value<Qt::Alignment>() & Qt::AlignLeft);
+    closeByEscape(window);
+}
+
+TEST_F(SearchTraceTest, XOneAndXTwoAreNamedInsideThePictureAtEveryPass)
+{
+    // State: the eps = 0 trace of minimum 2.  Action: every pass chosen.
+    // Expected: both points and their names lie inside the plot's area.
+    run({nullptr, nullptr, nullptr, "0"});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    QCustomPlot* picture = window->picture();
+    for (int pass = 0; pass <= static_cast<int>(window->trace().Passes()); ++pass) {
+        SCOPED_TRACE(pass);
+        window->choosePass(pass);
+        picture->replot();
+        const QRect area = picture->axisRect()->rect();
+        for (int i = 0; i < picture->itemCount(); ++i) {
+            auto* label = qobject_cast<QCPItemText*>(picture->item(i));
+            if (label == nullptr)
+                continue;
+            const QPointF at = label->position->pixelPosition();
+            EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(at.toPoint()));
+            // The name above its point, whole: its box within the area.
+            const QRectF box(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+            EXPECT_GE(box.top(), area.top() - 1);
+            EXPECT_GE(box.left(), area.left() - 1);
+            EXPECT_LE(box.right(), area.right() + 1);
+        }
+    }
+}
+
+TEST_F(SearchTraceTest, TheTraceIsAWindowOfItsOwnWhollyOnTheScreenBesideTheMainWindow)
+{
+    // State: the start run, on whatever screen the test runs on (a desktop,
+    // a laptop's 1366 × 768, 1920 × 1200 at scale 2).  Action: a click on
+    // mark 2.  Expected: a top-level window with no parent (not kept above
+    // the main window); both windows wholly on the screen; beside the main
+    // window where the screen has room for it; ten rows of the table in view.
+    run({});
+    QTest::mouseClick(form->Chart1, Qt::LeftButton, Qt::NoModifier, markPixel(2));
+    TSearchTraceWindow* window = shown(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form->frameGeometry())) << form->frameGeometry().x() << "," << form->frameGeometry().y();
+    const QRect trace = window->frameGeometry();
+    EXPECT_TRUE(available.contains(trace))
+        << trace.x() << "," << trace.y() << " " << trace.width() << "x" << trace.height() << " in "
+        << available.width() << "x" << available.height();
+    const bool room = available.right() - form->frameGeometry().right() >= 900 ||
+                      form->frameGeometry().left() - available.left() >= 900;
+    if (room) {
+        EXPECT_FALSE(trace.intersects(form->frameGeometry()));
+    }
+    // Ten rows of the table in view, within the window's height (a narrow
+    // window scrolls across).
+    QTableView* table = window->table();
+    const int rowHeight = table->rowHeight(0);
+    EXPECT_GE(table->viewport()->height(), 10 * rowHeight);
+    // Where the window is short, its content scrolls to the table.
+    const auto tableRect = [&] {
+        const QRect inWindow(table->mapTo(window, QPoint(0, 0)), table->size());
+        return QRect(0, inWindow.top(), 1, inWindow.height());
+    };
+    (void)QTest::qWaitFor([&] { return window->rect().contains(tableRect()); }, 5000);
+    const QRect tableInWindow = tableRect();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("TraceScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(window->rect().contains(tableInWindow))
+        << "scrolled " << scroll->verticalScrollBar()->value() << " of " << scroll->verticalScrollBar()->maximum()
+        << ", content " << scroll->widget()->height() << " in " << scroll->viewport()->height() << "; "
+        << tableInWindow.y() << "+" << tableInWindow.height() << " in " << window->height();
+    // Its buttons in view too.
+    auto* close = window->findChild<QPushButton*>(QStringLiteral("CloseTrace"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(window->rect().contains(QRect(close->mapTo(window, QPoint(0, 0)), close->size())));
+    // The main window takes a click while the trace is open, and comes in
+    // front of it.
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    closeByEscape(window);
+}
+
 }  // namespace
