@@ -1,5 +1,7 @@
 #include "ChartKeyboard.h"
 
+#include "ViewScale.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -45,6 +47,9 @@ private:
 
 bool IsChartKey(const QKeyEvent& key)
 {
+    // Ctrl+plus, Ctrl+minus and Ctrl+0 scale the whole window.
+    if (IsViewScaleKey(key))
+        return false;
     switch (key.key()) {
     case Qt::Key_Escape:
     case Qt::Key_Left:
@@ -146,6 +151,8 @@ bool TChartKeyboard::chartKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;
+    if (IsViewScaleKey(key))
+        return false;
     switch (key.key()) {
     case Qt::Key_Escape:
         if (!plain)

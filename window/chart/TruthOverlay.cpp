@@ -95,6 +95,38 @@ TTruthOverlay::TTruthOverlay(TChart* chart) : QObject(chart), chart_(chart)
     chart_->addLayer(QStringLiteral("truth"), chart_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     layer_ = chart_->layer(QStringLiteral("truth"));
     chart_->installEventFilter(this);
+    connect(chart_, &TChart::viewScaleChanged, this, [this] { applyLook(); });
+}
+
+void TTruthOverlay::setShown(bool shown)
+{
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    applyLook();
+}
+
+void TTruthOverlay::applyLook()
+{
+    const double scale = chart_->viewScale();
+    if (summary_ != nullptr) {
+        QFont font = summary_->font();
+        font.setPixelSize(static_cast<int>(std::lround(12 * scale)));
+        summary_->setFont(font);
+        summary_->setVisible(shown_);
+    }
+    if (missed_ != nullptr) {
+        QCPScatterStyle style = missed_->scatterStyle();
+        style.setSize(10 * scale);
+        style.setPen(QPen(kMissedColour, 1.5 * scale));
+        missed_->setScatterStyle(style);
+        missed_->setVisible(shown_);
+    }
+    // Hidden, the list's marks made by rounding are drawn as the others.
+    for (std::size_t i = 0; i < remarks_.size(); ++i)
+        if (remarks_[i].startsWith(QStringLiteral("Не минимум f, а след округления")))
+            chart_->setMinimumHollow(static_cast<int>(i) + 1, shown_);
+    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 TTruthOverlay::~TTruthOverlay()
@@ -297,7 +329,7 @@ void TTruthOverlay::show(const Outcome& outcome)
     font.setPixelSize(12);
     summary_->setFont(font);
     summary_->setText(text);
-    chart_->replot(QCustomPlot::rpQueuedReplot);
+    applyLook();
 }
 
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const
@@ -332,7 +364,7 @@ QString TTruthOverlay::toolTipAt(const QPoint& pos) const
 
 bool TTruthOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == chart_ && event->type() == QEvent::ToolTip) {
+    if (watched == chart_ && event->type() == QEvent::ToolTip && shown_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());
         if (!tip.isEmpty()) {

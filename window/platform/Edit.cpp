@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "HandlerBinding.h"
+#include "ViewScale.h"
 
 char16_t TypedCharacter(const QKeyEvent& event)
 {
@@ -40,6 +41,17 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     // characters without a word, and the command would then read a number
     // that the user never gave.
     setMaxLength(std::numeric_limits<int>::max());
+}
+
+bool TEdit::event(QEvent* event)
+{
+    // The window's scale keys reach the field as the keystrokes they are,
+    // not as the window's command: the field's own rule for typed keys holds.
+    if (event->type() == QEvent::ShortcutOverride && IsViewScaleKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)

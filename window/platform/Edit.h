@@ -33,6 +33,7 @@ public:
     void setOnKeyPress(KeyPressHandler handler) { onKeyPress_ = std::move(handler); }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -52,6 +52,10 @@ public:
     QString bracketText() const;
     QString accuracyText() const;
 
+    // Shows or hides «Насколько близко», here and in the protocol.
+    void setAccuracyShown(bool shown);
+    bool accuracyShown() const { return accuracyShown_; }
+
     // The pass that the picture shows.
     int chosenPass() const { return chosen_; }
     void choosePass(int pass);
@@ -89,5 +93,6 @@ private:
     QCustomPlot* widths_ = nullptr;
     QCPGraph* chosenWidth_ = nullptr;
     QLabel* accuracy_ = nullptr;
+    bool accuracyShown_ = true;
     QString saveFolder_;
 };

@@ -99,8 +99,10 @@ bool TSearchTraceWindow::writeProtocol(QIODevice& device)
               ProtocolFont(10));
     paragraph(QStringLiteral("Скобка"), ProtocolFont(12, true));
     paragraph(bracketText(), ProtocolFont(9));
-    paragraph(QStringLiteral("Насколько близко"), ProtocolFont(12, true));
-    paragraph(accuracyText(), ProtocolFont(9));
+    if (accuracyShown_) {
+        paragraph(QStringLiteral("Насколько близко"), ProtocolFont(12, true));
+        paragraph(accuracyText(), ProtocolFont(9));
+    }
 
     // The picture of the chosen pass and the widths, side by side.
     const int pictureHeight = static_cast<int>(210 * pt);

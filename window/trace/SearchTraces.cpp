@@ -1,5 +1,10 @@
 #include "SearchTraces.h"
 
+#include <QFont>
+#include <QVariant>
+
+#include "ViewScale.h"
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -47,6 +52,8 @@ TSearchTraceWindow* TSearchTraces::open(int number)
     const bool created = !window;
     if (created)
         window = new TSearchTraceWindow(number, run_, minimum->second.found, owner_);
+    if (created)
+        follow(*window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -54,6 +61,34 @@ TSearchTraceWindow* TSearchTraces::open(int number)
     if (created)
         window->table()->setFocus();
     return window;
+}
+
+void TSearchTraces::setAccuracyShown(bool shown)
+{
+    accuracyShown_ = shown;
+    for (const auto& [number, window] : windows_)
+        if (window)
+            follow(*window);
+}
+
+void TSearchTraces::setViewScale(double scale)
+{
+    viewScale_ = scale;
+    for (const auto& [number, window] : windows_)
+        if (window)
+            follow(*window);
+}
+
+void TSearchTraces::follow(TSearchTraceWindow& window) const
+{
+    window.setAccuracyShown(accuracyShown_);
+    // The window's own font, before any scale, is kept to come back to.
+    QVariant own = window.property("layoutFont");
+    if (!own.isValid()) {
+        own = window.font();
+        window.setProperty("layoutFont", own);
+    }
+    window.setFont(ScaledFont(own.value<QFont>(), viewScale_));
 }
 
 TSearchTraceWindow* TSearchTraces::window(int number) const
