@@ -105,6 +105,7 @@ void TForm1::applyScale()
     const int left = std::max(0, (inner.width() - page.width()) / 2);
     const int top = std::max(0, (inner.height() - page.height()) / 2);
     layout()->setContentsMargins(left, top, 0, 0);
+    layout()->activate();
 }
 
 void TForm1::resizeToScale()
