@@ -143,6 +143,8 @@ private:
     // The axes' ranges over these keys and values, with the margin and room
     // for the marks and their numbers.
     void setView(const QCPRange& keys, const QCPRange& values, bool haveKeys, bool haveValues);
+    void createValueNote();
+    void scaleValueNote();
     void saveImageAs();
     // The chart as a PDF page of its size, written to device.
     bool writePdf(QIODevice& device);

@@ -1,7 +1,5 @@
 #include "ChartKeyboard.h"
 
-#include "ViewScale.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -11,6 +9,7 @@
 #include "Chart.h"
 #include "ChartAccessible.h"
 #include "Contrast.h"
+#include "ViewScale.h"
 
 namespace {
 

@@ -109,22 +109,9 @@ void TChart::createTickers()
     xAxis->setTicker(QSharedPointer<TDistinctTicker>::create(xAxis));
     yAxis->setTicker(QSharedPointer<TDistinctTicker>::create(yAxis));
 
-    valueNote_ = new QCPItemText(this);
-    valueNote_->setLayer(QStringLiteral("overlay"));
-    valueNote_->setClipToAxisRect(false);
-    valueNote_->position->setType(QCPItemPosition::ptAxisRectRatio);
-    valueNote_->position->setCoords(0, 1);
-    valueNote_->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    valueNote_->setPadding(QMargins(6, 2, 6, 2));
-    valueNote_->setBrush(QColor(255, 255, 255, 230));
-    valueNote_->setPen(QPen(Qt::gray));
-    QFont noteFont = font();
-    noteFont.setPixelSize(12);
-    valueNote_->setFont(noteFont);
-    valueNote_->setVisible(false);
     // A view moved or zoomed away from the limited one drops its note.
     connect(yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange& range) {
-        if (valueNote_->visible() && range != notedValues_)
+        if (valueNote_ != nullptr && valueNote_->visible() && range != notedValues_)
             valueNote_->setVisible(false);
     });
 
@@ -148,6 +135,31 @@ void TChart::createTickers()
     look.xSubTickIn = xAxis->subTickLengthIn();
     look.ySubTickIn = yAxis->subTickLengthIn();
     look.tracerSize = tracer_->size();
+}
+
+void TChart::createValueNote()
+{
+    // Made when first needed: most charts never show it.
+    valueNote_ = new QCPItemText(this);
+    valueNote_->setLayer(QStringLiteral("overlay"));
+    valueNote_->setClipToAxisRect(false);
+    valueNote_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    valueNote_->position->setCoords(0, 1);
+    valueNote_->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    valueNote_->setPadding(QMargins(6, 2, 6, 2));
+    valueNote_->setBrush(QColor(255, 255, 255, 230));
+    valueNote_->setPen(QPen(Qt::gray));
+    valueNote_->setVisible(false);
+    scaleValueNote();
+}
+
+void TChart::scaleValueNote()
+{
+    if (valueNote_ == nullptr)
+        return;
+    QFont noteFont = font();
+    noteFont.setPixelSize(static_cast<int>(std::lround(12 * viewScale_)));
+    valueNote_->setFont(noteFont);
 }
 
 QString TChart::tickOffset(const QCPAxis* axis) const
@@ -180,6 +192,8 @@ void TChart::showRun()
     if (!middle)
         return;
     setView(QCPRange(), QCPRange(middle->lower, middle->upper), false, true);
+    if (valueNote_ == nullptr)
+        createValueNote();
     notedValues_ = yAxis->range();
     const QString towards = middle->cutBelow && middle->cutAbove ? QStringLiteral("±∞")
                             : middle->cutBelow                   ? QStringLiteral("−∞")
@@ -222,9 +236,7 @@ void TChart::setViewScale(double scale)
     xAxis->setSubTickLengthIn(static_cast<int>(std::lround(look.xSubTickIn * scale)));
     yAxis->setSubTickLengthIn(static_cast<int>(std::lround(look.ySubTickIn * scale)));
     tracer_->setSize(look.tracerSize * scale);
-    QFont noteFont = valueNote_->font();
-    noteFont.setPixelSize(static_cast<int>(std::lround(12 * scale)));
-    valueNote_->setFont(noteFont);
+    scaleValueNote();
     marks_->setScale(scale);
     emit viewScaleChanged(scale);
     replot(QCustomPlot::rpQueuedReplot);

@@ -1,21 +1,19 @@
 #include "SearchTraces.h"
 
 #include <QFont>
-#include <QVariant>
-
-#include "ViewScale.h"
-
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextBlock>
+#include <QVariant>
 
 #include "HandlerBinding.h"
 #include "DecimalSeparator.h"
 #include "MinimumLine.h"
 #include "ReportNumber.h"
 #include "TraceTexts.h"
+#include "ViewScale.h"
 
 TSearchTraces::TSearchTraces(QWidget* owner) : QObject(owner), owner_(owner) {}
 

@@ -509,7 +509,8 @@ TEST_F(ChartTest, ARightDragPansAndOpensNoMenu)
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{Text("Сохранить изображение…"), Text("Копировать изображение"),
-                                    Text("Копировать минимумы"), Text("Показать весь график")}));
+                                    Text("Копировать минимумы"), Text("Показать весь график"), Text("Крупнее"),
+                                    Text("Мельче"), Text("Обычный размер"), Text("Показывать проверку")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
