@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 #include "BitBtn.h"
 #include "Form1Fixture.h"
@@ -63,6 +64,19 @@ protected:
     bool waitForCheck()
     {
         return QTest::qWaitFor([&] { return !form->Truth->running(); }, 60000);
+    }
+    // The tooltip shown after the mouse rests at pos on the chart.
+    QString toolTipAt(QPoint pos)
+    {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000))
+            return {};
+        // From elsewhere, so that resting at the same place asks again.
+        QTest::mouseMove(form->Chart1, QPoint(1, 1));
+        QTest::mouseMove(form->Chart1, pos + QPoint(2, 1));
+        if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000))
+            return {};
+        return QToolTip::text();
     }
 };
 
@@ -278,11 +292,11 @@ TEST_F(ViewScaleTest, BesideThePoleTheViewKeepsFsShape)
 
 TEST_F(ViewScaleTest, TheCheckHiddenOnRequest)
 {
-    // A run whose step passes minima by: the summary and hollow grey marks
-    // show. «Показывать проверку» off hides them, the list's hollow marks
-    // and the trace's «Насколько близко»; a new run keeps it off; on again,
+    // A run whose step (3) passes two minima by: the summary and hollow
+    // grey marks show. «Показывать проверку» off hides them, their
+    // tooltips and the trace's «Насколько близко»; a new run keeps it off; on again,
     // all back.
-    setTexts({"-7", "12", "0,5"});
+    setTexts({"0,2", "12", "3"});
     press();
     ASSERT_TRUE(waitForCheck());
     TTruthOverlay* truth = form->Truth;
@@ -292,6 +306,16 @@ TEST_F(ViewScaleTest, TheCheckHiddenOnRequest)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isCheckable());
     EXPECT_TRUE(shown->isChecked());
+    // A grey mark's tooltip names the minimum the step passed by.
+    ASSERT_NE(truth->missedMarks(), nullptr);
+    ASSERT_GT(truth->missedMarks()->dataCount(), 0);
+    form->Chart1->replot();
+    const auto grey = truth->missedMarks()->data()->constBegin();
+    const QPoint greyAt = QPointF(form->Chart1->xAxis->coordToPixel(grey->key),
+                                  form->Chart1->yAxis->coordToPixel(grey->value))
+                              .toPoint();
+    EXPECT_TRUE(toolTipAt(greyAt).contains(Text("не найден")));
+
     TSearchTraceWindow* trace = form->SearchTraces->open(1);
     ASSERT_NE(trace, nullptr);
     QGroupBox* accuracy = nullptr;
@@ -301,13 +325,17 @@ TEST_F(ViewScaleTest, TheCheckHiddenOnRequest)
     ASSERT_NE(accuracy, nullptr);
     EXPECT_TRUE(accuracy->isVisible());
 
+    // Back in the window, the chart's tooltips show again.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     shown->trigger();
+    // Hidden, the place shows the chart's own reminder of the gestures.
+    const QString hidden = toolTipAt(greyAt);
+    EXPECT_TRUE(hidden.contains(Text("Двойной щелчок"))) << hidden.toStdString();
+    EXPECT_FALSE(hidden.contains(Text("не найден")));
     EXPECT_FALSE(truth->shown());
     EXPECT_FALSE(truth->summary()->visible());
-    if (truth->missedMarks() != nullptr) {
-        EXPECT_FALSE(truth->missedMarks()->visible());
-    }
-    EXPECT_EQ(form->Chart1->minimumMarks().hollowDots()->dataCount(), 0);
+    EXPECT_FALSE(truth->missedMarks()->visible());
     EXPECT_FALSE(accuracy->isVisible());
 
     press();
@@ -323,15 +351,16 @@ TEST_F(ViewScaleTest, TheCheckHiddenOnRequest)
 TEST_F(ViewScaleTest, NoCheckStartsWithoutIt)
 {
     // As `goldmin --no-check` starts it: the switch is gone from the menu,
-    // and a run shows no summary, no hollow mark and no accuracy.
+    // and a run shows no summary, no grey mark and no accuracy.
     form->withdrawCheck();
     EXPECT_EQ(menuEntry("Показывать проверку"), nullptr);
-    setTexts({"-7", "12", "0,5"});
+    setTexts({"0,2", "12", "3"});
     press();
     ASSERT_TRUE(waitForCheck());
     ASSERT_NE(form->Truth->summary(), nullptr);
     EXPECT_FALSE(form->Truth->summary()->visible());
-    EXPECT_EQ(form->Chart1->minimumMarks().hollowDots()->dataCount(), 0);
+    ASSERT_NE(form->Truth->missedMarks(), nullptr);
+    EXPECT_FALSE(form->Truth->missedMarks()->visible());
     TSearchTraceWindow* trace = form->SearchTraces->open(1);
     ASSERT_NE(trace, nullptr);
     EXPECT_FALSE(trace->accuracyShown());
