@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "FloatEnv.h"
+#include "StartOptions.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
     SetFloatingPointEnvironment();
     ReadDecimalSeparator();
     TForm1 form;
+    if (!ReadStartOptions(QApplication::arguments()).check)
+        form.withdrawCheck();
     form.show();
     return application.exec();
 }

@@ -44,17 +44,6 @@ QString ReportText(long double value)
     return QString::fromStdString(FormatReportNumber(value, DecimalSeparator()));
 }
 
-// lower..upper widened by the margin on each side; a single value gets a
-// span of its own.
-QCPRange WithMargin(double lower, double upper)
-{
-    double span = upper - lower;
-    if (!(span > 0))
-        span = std::max(std::fabs(lower), 1.0);
-    const double margin = span * kChartMargin;
-    return QCPRange(lower - margin, upper + margin);
-}
-
 }  // namespace
 
 void WidenIfZoomOutStuck(QCPAxis& axis, const QCPRange& before)
@@ -133,6 +122,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     setMouseTracking(true);
     setToolTip(kGestures);
     createMenu();
+    createTickers();
 }
 
 // ---- The series and its interval -------------------------------------------------
@@ -171,12 +161,11 @@ void TChart::showAll()
                             : markValues;
         haveKeys = haveValues = true;
     }
-    if (haveKeys)
-        xAxis->setRange(WithMargin(keys.lower, keys.upper));
-    else if (haveInterval_)
-        xAxis->setRange(WithMargin(interval_.lower, interval_.upper));
-    if (haveValues)
-        yAxis->setRange(WithMargin(values.lower, values.upper));
+    if (!haveKeys && haveInterval_) {
+        keys = interval_;
+        haveKeys = true;
+    }
+    setView(keys, values, haveKeys, haveValues);
     replot(QCustomPlot::rpQueuedReplot);
 }
 

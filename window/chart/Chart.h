@@ -7,6 +7,7 @@
 // Beside the line the chart marks the reported minima (apart from the
 // series and out of the legend), shows x and f(x) of the line under the
 // mouse, and hands its picture and the minima on (file, clipboard).
+#include <memory>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -116,8 +117,27 @@ public:
     // Scales the axes to the points and the marks, with a margin, and
     // redraws when the window next handles its events.
     void showAll();
+    // The view after a run: showAll's, except that beside the pole, where a
+    // few values would flatten f into a line, the y axis shows the middle
+    // values and a note in the plot says so.
+    void showRun();
+    // The note of a y axis limited by showRun; empty when there is none.
+    QString valueNoteText() const;
+
+    // The chart's fonts, marks and lines at the window's scale (1 is the
+    // layout's own).
+    void setViewScale(double scale);
+    double viewScale() const { return viewScale_; }
+    // The offset that an axis's tick labels count from, as written at the
+    // axis; empty when its labels stand alone.
+    QString tickOffset(const QCPAxis* axis) const;
+
+    // Entries that the window adds to the end of the chart's menu.
+    void addMenuActions(const QList<QAction*>& actions);
 
 signals:
+    // The chart was scaled: what it draws beside it follows.
+    void viewScaleChanged(double scale);
     // A click on a mark, or its entry in the chart's menu: the search trace
     // of that minimum is asked for.
     void traceRequested(int number);
@@ -134,6 +154,13 @@ protected:
 
 private:
     void createMenu();
+    // The tick labels that tell the ticks apart, on both axes.
+    void createTickers();
+    // The axes' ranges over these keys and values, with the margin and room
+    // for the marks and their numbers.
+    void setView(const QCPRange& keys, const QCPRange& values, bool haveKeys, bool haveValues);
+    void createValueNote();
+    void scaleValueNote();
     void saveImageAs();
     // The chart as a PDF page of its size, written to device.
     bool writePdf(QIODevice& device);
@@ -171,6 +198,13 @@ private:
     QPoint pressPos_;
     QString saveFolder_;
     QString imageCaption_;
+
+    double viewScale_ = 1.0;
+    // The layout's fonts and pens, which the scale multiplies.
+    struct TLayoutLook;
+    std::shared_ptr<TLayoutLook> look_;
+    QCPItemText* valueNote_ = nullptr;
+    QCPRange notedValues_;
 
     bool panning_ = false;
     bool panMoved_ = false;

@@ -9,6 +9,7 @@
 #include "Chart.h"
 #include "ChartAccessible.h"
 #include "Contrast.h"
+#include "ViewScale.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ private:
 
 bool IsChartKey(const QKeyEvent& key)
 {
+    // Ctrl+plus, Ctrl+minus and Ctrl+0 scale the whole window.
+    if (IsViewScaleKey(key))
+        return false;
     switch (key.key()) {
     case Qt::Key_Escape:
     case Qt::Key_Left:
@@ -146,6 +150,8 @@ bool TChartKeyboard::chartKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;
+    if (IsViewScaleKey(key))
+        return false;
     switch (key.key()) {
     case Qt::Key_Escape:
         if (!plain)

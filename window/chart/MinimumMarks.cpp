@@ -119,6 +119,20 @@ TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(
     labelFont_.setBold(true);
 }
 
+void TMinimumMarks::setScale(double scale)
+{
+    scale_ = scale;
+    labelFont_.setPixelSize(static_cast<int>(std::lround(14 * scale)));
+    for (QCPGraph* graph : {dots_, hollowDots_}) {
+        QCPScatterStyle style = graph->scatterStyle();
+        style.setSize(kDotSize * scale);
+        QPen pen = style.pen();
+        pen.setWidthF(scale);
+        style.setPen(pen);
+        graph->setScatterStyle(style);
+    }
+}
+
 void TMinimumMarks::add(TMinimumMark mark)
 {
     qsizetype at = marks_.size();
@@ -236,15 +250,33 @@ QVector<int> TMinimumMarks::labelled() const
     const QCPRange keys = parentPlot()->xAxis->range();
     const auto [begin, end] = keyRange(keys.lower, keys.upper);
     QVector<int> numbers;
+    QVector<QRectF> taken;
+    const QRectF plot = parentPlot()->axisRect()->rect();
+    const TMinimumMark* highlighted = find(highlighted_);
+    if (highlighted != nullptr && inView(*highlighted))
+        taken.push_back(labelRect(*highlighted));
+    int inViewCount = 0;
     for (qsizetype i = begin; i < end; ++i) {
         if (!inView(marks_[i]))
             continue;
-        if (numbers.size() == kMaxLabelledMarks) {
+        if (++inViewCount > kMaxLabelledMarks) {
             numbers.clear();
-            if (const TMinimumMark* mark = find(highlighted_); mark != nullptr && inView(*mark))
+            if (highlighted != nullptr && inView(*highlighted))
                 numbers.push_back(highlighted_);
             break;
         }
+        if (marks_[i].number == highlighted_) {
+            numbers.push_back(highlighted_);
+            continue;
+        }
+        // Only where it fits: inside the plot and clear of the numbers
+        // drawn before it.
+        const QRectF place = labelRect(marks_[i]);
+        if (!plot.contains(place))
+            continue;
+        if (std::any_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) { return other.intersects(place); }))
+            continue;
+        taken.push_back(place);
         numbers.push_back(marks_[i].number);
     }
     return numbers;
@@ -282,24 +314,31 @@ void TMinimumMarks::draw(QCPPainter* painter)
     if (mark == nullptr || !inView(*mark))
         return;
     const QPointF centre = pixel(*mark);
-    painter->setPen(QPen(Qt::black, 2));
+    painter->setPen(QPen(Qt::black, 2 * scale_));
     painter->setBrush(kHighlightColour);
-    painter->drawEllipse(centre, kHighlightedDotSize / 2, kHighlightedDotSize / 2);
+    painter->drawEllipse(centre, kHighlightedDotSize * scale_ / 2, kHighlightedDotSize * scale_ / 2);
     drawLabel(painter, *mark, true);
+}
+
+QRectF TMinimumMarks::labelRect(const TMinimumMark& mark) const
+{
+    const QString text = QString::number(mark.number);
+    const QFontMetricsF metrics(labelFont_);
+    const QPointF corner = pixel(mark) + kLabelOffset * scale_;  // bottom left of the label
+    const QRectF textRect(corner.x() + kLabelPadding.left() * scale_, corner.y() - metrics.height(),
+                          metrics.horizontalAdvance(text), metrics.height());
+    return textRect.marginsAdded(QMarginsF(kLabelPadding) * scale_);
 }
 
 void TMinimumMarks::drawLabel(QCPPainter* painter, const TMinimumMark& mark, bool highlighted) const
 {
     const QString text = QString::number(mark.number);
     painter->setFont(labelFont_);
-    const QFontMetricsF metrics(labelFont_);
-    const QPointF corner = pixel(mark) + kLabelOffset;  // bottom left of the label
-    const QRectF textRect(corner.x() + kLabelPadding.left(), corner.y() - metrics.height(),
-                          metrics.horizontalAdvance(text), metrics.height());
+    const QRectF textRect = labelRect(mark).marginsRemoved(QMarginsF(kLabelPadding) * scale_);
     if (highlighted) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(kHighlightColour);
-        painter->drawRect(textRect.marginsAdded(QMarginsF(kLabelPadding)));
+        painter->drawRect(textRect.marginsAdded(QMarginsF(kLabelPadding) * scale_));
     }
     painter->setPen(highlighted ? QColor(Qt::black) : kMarkColour);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);

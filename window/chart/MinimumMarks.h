@@ -61,8 +61,13 @@ public:
     int at(const QPointF& pixel) const;
     // The numbers drawn in the current view, in increasing x: the marks in
     // view while there are at most kMaxLabelledMarks of them, else only the
-    // highlighted one where it is in view.
+    // highlighted one where it is in view. A number that would cover one
+    // drawn before it, or stand out of the plot, is left out; the
+    // highlighted one is always drawn.
     QVector<int> labelled() const;
+
+    // The dots, the numbers and the highlight at the window's scale.
+    void setScale(double scale);
 
     // The least and greatest x and y of the marks; false when there is none.
     bool bounds(QCPRange& keys, QCPRange& values) const;
@@ -82,6 +87,8 @@ private:
     bool inView(const TMinimumMark& mark) const;
     QPointF pixel(const TMinimumMark& mark) const;
     void drawLabel(QCPPainter* painter, const TMinimumMark& mark, bool highlighted) const;
+    // Where the number of a mark stands, padding included.
+    QRectF labelRect(const TMinimumMark& mark) const;
 
     QCPGraph* dots_ = nullptr;
     QCPGraph* hollowDots_ = nullptr;
@@ -90,4 +97,5 @@ private:
     bool numbersAscending_ = true;
     int highlighted_ = 0;
     QFont labelFont_;
+    double scale_ = 1.0;
 };

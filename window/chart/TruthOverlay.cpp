@@ -127,6 +127,38 @@ TTruthOverlay::TTruthOverlay(TChart* chart) : QObject(chart), chart_(chart)
     chart_->installEventFilter(this);
     // The plot's width is known once the chart has laid itself out.
     connect(chart_, &QCustomPlot::afterLayout, this, &TTruthOverlay::fitSummary);
+    connect(chart_, &TChart::viewScaleChanged, this, [this] { applyLook(); });
+}
+
+void TTruthOverlay::setShown(bool shown)
+{
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    applyLook();
+}
+
+void TTruthOverlay::applyLook()
+{
+    const double scale = chart_->viewScale();
+    if (summary_ != nullptr) {
+        QFont font = summary_->font();
+        font.setPixelSize(static_cast<int>(std::lround(12 * scale)));
+        summary_->setFont(font);
+        summary_->setVisible(shown_);
+    }
+    if (missed_ != nullptr) {
+        QCPScatterStyle style = missed_->scatterStyle();
+        style.setSize(10 * scale);
+        style.setPen(QPen(kMissedColour, 1.5 * scale));
+        missed_->setScatterStyle(style);
+        missed_->setVisible(shown_);
+    }
+    // Hidden, the list's marks made by rounding are drawn as the others.
+    for (std::size_t i = 0; i < remarks_.size(); ++i)
+        if (remarks_[i].startsWith(QStringLiteral("Не минимум f, а след округления")))
+            chart_->setMinimumHollow(static_cast<int>(i) + 1, shown_);
+    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 TTruthOverlay::~TTruthOverlay()
@@ -349,10 +381,11 @@ void TTruthOverlay::show(const Outcome& outcome)
     summary_->setFont(font);
     summaryWhole_ = text;
     chart_->setCheckSummary(text);
+    // At the view's scale, then wrapped to the plot. The chart's description
+    // holds the summary from now on; a run's end has been announced already,
+    // once, and is not announced again.
+    applyLook();
     fitSummary();
-    // The chart's description holds the summary from now on; a run's end
-    // has been announced already, once, and is not announced again.
-    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const
@@ -392,7 +425,7 @@ QString TTruthOverlay::toolTipAt(const QPoint& pos) const
 
 bool TTruthOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == chart_ && event->type() == QEvent::ToolTip) {
+    if (watched == chart_ && event->type() == QEvent::ToolTip && shown_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());
         if (!tip.isEmpty()) {

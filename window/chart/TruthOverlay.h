@@ -50,6 +50,10 @@ public:
     void clear();
     // Whether a check is under way.
     bool running() const { return running_; }
+    // Shows or hides what the check tells (summary, hollow marks and their
+    // tooltips), for this and the runs to come.
+    void setShown(bool shown);
+    bool shown() const { return shown_; }
 
     // What the chart shows of the last check: the summary's whole text
     // (the plot shows it broken into lines, shortened past the last).
@@ -75,6 +79,9 @@ private:
     void deliver(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
     void show(const Outcome& outcome);
     void reap();
+    // The summary, the missed marks and the hollow list marks as shown_
+    // and the chart's scale ask.
+    void applyLook();
 
     TChart* chart_;
     QCPLayer* layer_ = nullptr;
@@ -88,4 +95,5 @@ private:
     std::vector<std::unique_ptr<Job>> jobs_;
     std::uint64_t generation_ = 0;
     bool running_ = false;
+    bool shown_ = true;
 };

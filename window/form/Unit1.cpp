@@ -207,7 +207,9 @@ void TForm1::createUi()
     Edit1->setFocus();
     Edit1->selectAll();
 
-    placeOnScreen(QSize());
+    createScale();
+    // Without a frame yet: the window's own size is its outer size.
+    placeOnScreen(QSize(0, 0));
 }
 
 void TForm1::placeOnScreen(const QSize& frame)
@@ -228,8 +230,8 @@ void TForm1::fitCaptions()
     FitLabel(Label1, Label2->x());
     FitLabel(Label2, Label3->x());
     FitLabel(Label3, Label4->x());
-    FitLabel(Label4, kContentsWidth);
-    FitLabel(Label5, kContentsWidth);
+    FitLabel(Label4, Contents->width());
+    FitLabel(Label5, Contents->width());
     FitLabel(Label6, Memo1->x());
     FitButton(Button1);
     FitButton(BitBtn1);
@@ -315,8 +317,11 @@ void TForm1::fitFrame()
     if (frameFitted_ || !isVisible())
         return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty())
+    // No frame (yet): the window already has its outer size. A frame on one
+    // side only, a title bar without borders say, counts too.
+    if (frame == QSize(0, 0))
         return;
     frameFitted_ = true;
+    frame_ = frame;
     placeOnScreen(frame);
 }

@@ -20,6 +20,8 @@ class TButton;
 class TChart;
 class TEdit;
 class TSearchTraces;
+class TShowCheck;
+class TViewScale;
 class TTruthOverlay;
 class TListMenu;
 class TRunReport;
@@ -58,6 +60,23 @@ public:
     // scroll area that fills the window.
     QWidget* Contents = nullptr;
     QScrollArea* Scroller = nullptr;
+    // The scale of the whole view, and its three commands (Ctrl+plus,
+    // Ctrl+minus, Ctrl+0; also in the chart's menu).
+    TViewScale* ViewScale = nullptr;
+    QAction* ZoomInAction = nullptr;
+    QAction* ZoomOutAction = nullptr;
+    QAction* ZoomResetAction = nullptr;
+    // The scale as it shows briefly in the window after a change.
+    QLabel* ScaleNote = nullptr;
+    // «Показывать проверку»: the check's summary, marks and tooltips, and
+    // the traces' accuracy.
+    TShowCheck* ShowCheck = nullptr;
+
+    // For a class or an exam: the check hidden, and its switch gone, for
+    // the whole session.
+    void withdrawCheck();
+    // The view's scale now (1 is the layout's own).
+    double viewScale() const;
 
     void FormCreate(QObject* sender);
     void Button1Click(QObject* sender);
@@ -69,6 +88,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -125,7 +145,27 @@ private:
     // the screen, or moved onto a screen too small for it.
     void placeOnScreen(const QSize& frame);
 
+    // The scaled view: its commands, and the scale that fits the window's
+    // size (never below the one chosen with the keys).
+    void createScale();
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+    // Scales the view to `chosen`, or to more where the window is larger,
+    // and fits the captions to it.
+    void applyScale();
+    // The window's inner size at a scale, its frame kept.
+    QSize scaledInnerSize(double scale) const;
+    // Resizes the window to the view at the chosen scale, on its screen.
+    void resizeToScale();
+    void showScaleNote();
+
     bool frameFitted_ = false;
+    // The frame that the window manager adds, once known.
+    QSize frame_{0, 0};
+    // The scale chosen with the keys; a larger window scales the view
+    // further.
+    double chosenScale_ = 1.0;
     // The list's context menu, to which features add their entries.
     TListMenu* listMenu_ = nullptr;
     // The long run of the find-minimum command under way, if any: it lets

@@ -299,7 +299,7 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
     QVector<double> xs, ys;
     const auto handOver = qScopeGuard([&] {
         Series1->setData(xs, ys, true);
-        Chart1->showAll();
+        Chart1->showRun();
     });
     // The step source reads the current text of Edit5 at every advance. Its
     // conversion depends on nothing else while the command runs (a long run
@@ -374,7 +374,7 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     });
     const auto showLines = qScopeGuard([&] {
         handOver();
-        Chart1->showAll();
+        Chart1->showRun();
     });
     QElapsedTimer sinceReport;
     sinceReport.start();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "HandlerBinding.h"
+#include "ViewScale.h"
 
 char16_t TypedCharacter(const QKeyEvent& event)
 {
@@ -49,6 +50,13 @@ bool TEdit::event(QEvent* event)
         const int code = key->key();
         if ((key->modifiers() & Qt::ControlModifier) && code >= Qt::Key_A && code <= Qt::Key_Z &&
             TypedCharacter(*key) != 0) {
+            event->accept();
+            return true;
+        }
+        // The window's scale keys reach the field as the keystrokes they
+        // are, not as the window's command: the field's own rule for typed
+        // keys holds.
+        if (IsViewScaleKey(*key)) {
             event->accept();
             return true;
         }

@@ -120,6 +120,12 @@ QString TSearchTraceWindow::bracketText() const
         .arg(N(trace_.eps));
 }
 
+void TSearchTraceWindow::setAccuracyShown(bool shown)
+{
+    accuracyShown_ = shown;
+    accuracy_->parentWidget()->setVisible(shown);
+}
+
 QString TSearchTraceWindow::accuracyText() const
 {
     const TCoreFloatingPoint setting;

@@ -62,6 +62,10 @@ public:
     // table is wholly in view.
     void showTable();
 
+    // Shows or hides «Насколько близко», here and in the protocol.
+    void setAccuracyShown(bool shown);
+    bool accuracyShown() const { return accuracyShown_; }
+
     // The pass that the picture shows.
     int chosenPass() const { return chosen_; }
     void choosePass(int pass);
@@ -104,5 +108,6 @@ private:
     QLabel* accuracy_ = nullptr;
     QLabel* explanations_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    bool accuracyShown_ = true;
     QString saveFolder_;
 };

@@ -92,8 +92,10 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
                        .arg(run_.a, run_.b, run_.h, run_.eps, run_.tableStep));
     pages.heading(QStringLiteral("Скобка"));
     pages.body(bracketText());
-    pages.heading(QStringLiteral("Насколько близко"));
-    pages.body(accuracyText());
+    if (accuracyShown_) {
+        pages.heading(QStringLiteral("Насколько близко"));
+        pages.body(accuracyText());
+    }
 
     // The picture of the chosen pass and the widths, side by side.
     const int pictureHeight = static_cast<int>(210 * pt);

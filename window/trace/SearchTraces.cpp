@@ -1,11 +1,13 @@
 #include "SearchTraces.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextBlock>
+#include <QVariant>
 
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "ReportNumber.h"
 #include "ScreenFit.h"
 #include "TraceTexts.h"
+#include "ViewScale.h"
 
 TSearchTraces::TSearchTraces(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -85,6 +88,7 @@ TSearchTraceWindow* TSearchTraces::open(int number)
         window = new TSearchTraceWindow(number, run_, *minimum, nullptr);
         window->setAttribute(Qt::WA_QuitOnClose, false);
         place(window);
+        follow(*window);
     }
     window->show();
     window->raise();
@@ -114,6 +118,34 @@ void TSearchTraces::place(TSearchTraceWindow* window) const
     const QSize least(std::min(900, wanted.width()), wanted.height());
     const QRect frameRect = PlaceBeside(main->frameGeometry(), wanted + extra, least + extra, available);
     window->setGeometry(frameRect.marginsRemoved(frame));
+}
+
+void TSearchTraces::setAccuracyShown(bool shown)
+{
+    accuracyShown_ = shown;
+    for (const auto& [number, window] : windows_)
+        if (window)
+            follow(*window);
+}
+
+void TSearchTraces::setViewScale(double scale)
+{
+    viewScale_ = scale;
+    for (const auto& [number, window] : windows_)
+        if (window)
+            follow(*window);
+}
+
+void TSearchTraces::follow(TSearchTraceWindow& window) const
+{
+    window.setAccuracyShown(accuracyShown_);
+    // The window's own font, before any scale, is kept to come back to.
+    QVariant own = window.property("layoutFont");
+    if (!own.isValid()) {
+        own = window.font();
+        window.setProperty("layoutFont", own);
+    }
+    window.setFont(ScaledFont(own.value<QFont>(), viewScale_));
 }
 
 TSearchTraceWindow* TSearchTraces::window(int number) const

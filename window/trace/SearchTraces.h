@@ -35,6 +35,11 @@ public:
     TSearchTraceWindow* window(int number) const;
     int openCount() const;
 
+    // Whether the traces show how close xmin came to x*, now and when opened.
+    void setAccuracyShown(bool shown);
+    // The traces' fonts at the window's scale (1 is their own).
+    void setViewScale(double scale);
+
     // Ctrl+Enter on a minimum's line of the list opens its trace.
     void linkList(QPlainTextEdit* list);
     // «Ход поиска минимума n…» for a menu opened on a minimum's line.
@@ -64,4 +69,8 @@ private:
     char separator_ = '.';
     std::map<int, QPointer<TSearchTraceWindow>> windows_;
     QPointer<QPlainTextEdit> list_;
+    bool accuracyShown_ = true;
+    double viewScale_ = 1.0;
+    // Applies the two above to one window.
+    void follow(TSearchTraceWindow& window) const;
 };

@@ -509,8 +509,9 @@ TEST_F(ChartTest, ARightDragPansAndOpensNoMenu)
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{Text("Сохранить изображение…"), Text("Копировать изображение"),
-                                    Text("Копировать минимумы"), Text("Показать весь график"), Text("Отчёт…"),
-                                    Text("Печать…")}));
+                                    Text("Копировать минимумы"), Text("Показать весь график"), Text("Крупнее"),
+                                    Text("Мельче"), Text("Обычный размер"), Text("Показывать проверку"),
+                                    Text("Отчёт…"), Text("Печать…")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -236,6 +236,9 @@ TEST_F(TruthOverlayTest, ABracketThatHoldsThePoleAndAMinimumNamesBoth)
     EXPECT_EQ(form->Truth->summaryText(), Text("1 строка списка — 1 минимум f и полюс x = 0"));
     EXPECT_EQ(form->Truth->missedMarks(), nullptr);
     EXPECT_EQ(HollowMarks(*form), 0);
+    // The line's xmin lies by the pole, below the y range that keeps f's
+    // shape in view: the whole graph shows its mark.
+    form->Chart1->showAll();
     const TMinimumMark& mark = form->Chart1->minima().front();
     const QString tip = form->Truth->toolTipAt(Pixel(form->Chart1, mark.x, mark.y));
     EXPECT_TRUE(tip.contains(Text("содержит полюс x = 0"))) << tip.toStdString();

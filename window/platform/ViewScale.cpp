@@ -1,0 +1,120 @@
+#include "ViewScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+// Scales that differ by less than this are one: the steps are products of
+// 1.25, rounded.
+constexpr double kSameScale = 1e-6;
+}  // namespace
+
+double ViewScaleUp(double scale)
+{
+    double step = kLeastViewScale;
+    while (step <= scale + kSameScale && step < kGreatestViewScale)
+        step *= kViewScaleStep;
+    return std::min(step, kGreatestViewScale);
+}
+
+double ViewScaleDown(double scale)
+{
+    double step = kLeastViewScale;
+    double below = kLeastViewScale;
+    while (step < scale - kSameScale && step < kGreatestViewScale) {
+        below = step;
+        step *= kViewScaleStep;
+    }
+    return below;
+}
+
+double FittingViewScale(const QSize& room, const QSize& base)
+{
+    if (base.isEmpty() || room.isEmpty())
+        return kLeastViewScale;
+    const double fit = std::min(static_cast<double>(room.width()) / base.width(),
+                                static_cast<double>(room.height()) / base.height());
+    return std::clamp(fit, kLeastViewScale, kGreatestViewScale);
+}
+
+int ScaledLength(int length, double scale)
+{
+    return static_cast<int>(std::lround(length * scale));
+}
+
+QRect ScaledRect(const QRect& rect, double scale)
+{
+    const int left = ScaledLength(rect.left(), scale);
+    const int top = ScaledLength(rect.top(), scale);
+    const int right = ScaledLength(rect.left() + rect.width(), scale);
+    const int bottom = ScaledLength(rect.top() + rect.height(), scale);
+    return {left, top, right - left, bottom - top};
+}
+
+QFont ScaledFont(const QFont& font, double scale)
+{
+    QFont scaled = font;
+    if (font.pixelSize() > 0)
+        scaled.setPixelSize(std::max(1, ScaledLength(font.pixelSize(), scale)));
+    else if (font.pointSizeF() > 0)
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+    return scaled;
+}
+
+bool IsViewScaleKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+    case Qt::Key_0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TViewScale::TViewScale(QWidget* contents) : QObject(contents), contents_(contents)
+{
+    size_ = contents->size();
+    font_ = contents->font();
+    for (QObject* child : contents->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow())
+            continue;
+        placed_.push_back({widget, widget->geometry(), widget->font(), widget->testAttribute(Qt::WA_SetFont)});
+    }
+}
+
+void TViewScale::setScale(double scale)
+{
+    scale = std::clamp(scale, kLeastViewScale, kGreatestViewScale);
+    if (std::fabs(scale - scale_) < kSameScale)
+        return;
+    scale_ = scale;
+    const bool layout = std::fabs(scale - 1.0) < kSameScale;
+    contents_->setFixedSize(layout ? size_ : QSize(ScaledLength(size_.width(), scale),
+                                                    ScaledLength(size_.height(), scale)));
+    contents_->setFont(layout ? font_ : ScaledFont(font_, scale));
+    for (const Placed& placed : placed_) {
+        if (!placed.widget)
+            continue;
+        if (placed.ownFont)
+            placed.widget->setFont(layout ? placed.font : ScaledFont(placed.font, scale));
+        const QRect place = layout ? placed.place : ScaledRect(placed.place, scale);
+        if (auto* label = qobject_cast<QLabel*>(placed.widget.data()); label != nullptr && !layout) {
+            label->move(place.topLeft());
+            label->adjustSize();
+        } else {
+            placed.widget->setGeometry(place);
+        }
+    }
+    emit scaled(scale_);
+}

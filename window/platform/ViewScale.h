@@ -1,0 +1,65 @@
+#pragma once
+// A scaled view of a window laid out at fixed places: every control's place,
+// size and font grow by one factor, from the layout's own 100 % up to 300 %,
+// by steps of 125 % (Ctrl+plus, Ctrl+minus, Ctrl+0), or to whatever fits a
+// window made larger. The layout as built is the 100 % view; the scale
+// keeps it and comes back to it exactly.
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QVector>
+
+class QKeyEvent;
+class QWidget;
+
+inline constexpr double kViewScaleStep = 1.25;
+inline constexpr double kLeastViewScale = 1.0;
+inline constexpr double kGreatestViewScale = 3.0;
+
+// The next step up from scale (1.25, 1.5625, … up to 3), and down (to 1).
+double ViewScaleUp(double scale);
+double ViewScaleDown(double scale);
+// The largest scale at which base fits into room, kept between 1 and 3.
+double FittingViewScale(const QSize& room, const QSize& base);
+// A rectangle of the layout at a scale: each edge scaled and rounded, so
+// that neighbours that touch keep touching.
+QRect ScaledRect(const QRect& rect, double scale);
+int ScaledLength(int length, double scale);
+// A font of the layout at a scale: its pixel or point size scaled.
+QFont ScaledFont(const QFont& font, double scale);
+// Ctrl+plus (or Ctrl+=), Ctrl+minus or Ctrl+0: the keys of the scale,
+// which fields keep to themselves.
+bool IsViewScaleKey(const QKeyEvent& event);
+
+// Scales the direct children of one widget of fixed size: their places,
+// sizes and fonts, and the widget's own size and font. Labels take the size
+// of their scaled text.
+class TViewScale : public QObject {
+    Q_OBJECT
+public:
+    // Takes the children's places and fonts as the layout's.
+    explicit TViewScale(QWidget* contents);
+
+    double scale() const { return scale_; }
+    // Scales the view; nothing happens at the scale it has.
+    void setScale(double scale);
+
+signals:
+    // The view has just been scaled.
+    void scaled(double scale);
+
+private:
+    struct Placed {
+        QPointer<QWidget> widget;
+        QRect place;
+        QFont font;
+        bool ownFont = false;
+    };
+    QWidget* contents_;
+    QSize size_;
+    QFont font_;
+    QVector<Placed> placed_;
+    double scale_ = 1.0;
+};
