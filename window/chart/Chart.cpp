@@ -140,6 +140,7 @@ void TChart::clearSeries()
 {
     series_->data()->clear();
     marks_->clear();
+    runStopped_ = false;
     hideReadout();
     replot(QCustomPlot::rpQueuedReplot);
 }

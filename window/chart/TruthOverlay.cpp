@@ -184,6 +184,18 @@ void TTruthOverlay::deliver(std::uint64_t generation, std::shared_ptr<Outcome> o
     emit finished();
 }
 
+QString TTruthOverlay::remark(int number) const
+{
+    return number >= 1 && static_cast<std::size_t>(number) <= remarks_.size()
+               ? remarks_[static_cast<std::size_t>(number) - 1]
+               : QString();
+}
+
+QString TTruthOverlay::missedTip(int index) const
+{
+    return index >= 0 && index < missedCount() ? missedTips_[static_cast<std::size_t>(index)] : QString();
+}
+
 QString TTruthOverlay::summaryText() const { return summary_ != nullptr ? summary_->text() : QString(); }
 
 void TTruthOverlay::show(const Outcome& outcome)

@@ -21,6 +21,7 @@ class TChart;
 class TEdit;
 class TSearchTraces;
 class TTruthOverlay;
+class TRunSpoken;
 class TListMenu;
 
 class TForm1 : public QWidget {
@@ -50,6 +51,8 @@ public:
     TSearchTraces* SearchTraces = nullptr;
     // The check of each run's minima against f's true ones, on the chart.
     TTruthOverlay* Truth = nullptr;
+    // What each run found, said once through the screen reader.
+    TRunSpoken* RunSpoken = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.

@@ -27,6 +27,7 @@ class QPushButton;
 class QSlider;
 class QTableView;
 class TPassTableModel;
+class TReadableText;
 
 // The five field texts of the run that found the minima, and its tolerance.
 struct TTraceRun {
@@ -79,7 +80,7 @@ private:
     int chosen_ = -1;
 
     TPassTableModel* model_ = nullptr;
-    QLabel* bracket_ = nullptr;
+    TReadableText* bracket_ = nullptr;
     QTableView* table_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* sliderLabel_ = nullptr;
@@ -88,6 +89,6 @@ private:
     QCPGraph* points_ = nullptr;
     QCustomPlot* widths_ = nullptr;
     QCPGraph* chosenWidth_ = nullptr;
-    QLabel* accuracy_ = nullptr;
+    TReadableText* accuracy_ = nullptr;
     QString saveFolder_;
 };
