@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 
 
 namespace {
@@ -133,6 +134,87 @@ QString TEditAccessible::text(int startOffset, int endOffset) const
     if (startOffset > endOffset)
         return {};
     return edit()->displayText().mid(startOffset, endOffset - startOffset);
+}
+
+bool TEditAccessible::piece(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
+{
+    const QString shown = edit()->displayText();
+    const int n = static_cast<int>(shown.size());
+    if (offset == -2)
+        offset = edit()->cursorPosition();
+    else if (offset == -1)
+        offset = n;
+    if (n == 0 || offset < 0 || offset > n)
+        return false;
+    switch (type) {
+    case QAccessible::CharBoundary:
+        if (offset == n)
+            return false;
+        *start = offset;
+        *end = offset + 1;
+        return true;
+    case QAccessible::WordBoundary: {
+        // One line of a number: its words as Unicode finds them.
+        const int at = std::min(offset, n - 1);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, shown);
+        finder.setPosition(at);
+        int from = finder.isAtBoundary() ? at : static_cast<int>(finder.toPreviousBoundary());
+        finder.setPosition(at);
+        int to = static_cast<int>(finder.toNextBoundary());
+        *start = std::max(from, 0);
+        *end = to < 0 ? n : to;
+        return true;
+    }
+    default:
+        // A field is one line: a sentence, a line, a paragraph are all of it.
+        *start = 0;
+        *end = n;
+        return true;
+    }
+}
+
+QString TEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                          int* endOffset) const
+{
+    int start = 0, end = 0;
+    *startOffset = *endOffset = -1;
+    if (boundaryType == QAccessible::CharBoundary) {
+        if (offset == -2)
+            offset = edit()->cursorPosition();
+        if (!piece(offset - 1, boundaryType, &start, &end))
+            return {};
+    } else if (!piece(offset, boundaryType, &start, &end) || start == 0
+               || !piece(start - 1, boundaryType, &start, &end)) {
+        return {};
+    }
+    *startOffset = start;
+    *endOffset = end;
+    return text(start, end);
+}
+
+QString TEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                      int* endOffset) const
+{
+    int start = 0, end = 0;
+    *startOffset = *endOffset = -1;
+    if (!piece(offset, boundaryType, &start, &end))
+        return {};
+    *startOffset = start;
+    *endOffset = end;
+    return text(start, end);
+}
+
+QString TEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const
+{
+    int start = 0, end = 0;
+    *startOffset = *endOffset = -1;
+    if (!piece(offset, boundaryType, &start, &end) || end >= characterCount()
+        || !piece(end, boundaryType, &start, &end))
+        return {};
+    *startOffset = start;
+    *endOffset = end;
+    return text(start, end);
 }
 
 int TEditAccessible::characterCount() const

@@ -34,6 +34,14 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    // The pieces of the text around an offset (Qt's own default runs
+    // forever for a word at the text's end).
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
@@ -47,6 +55,9 @@ public:
 
 private:
     QLineEdit* edit() const;
+    // The piece of the given kind that holds the character at offset (the
+    // last one for the text's end); false for none.
+    bool piece(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const;
 };
 
 // Gives every TEdit the interface above (once per program).

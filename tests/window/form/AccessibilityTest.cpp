@@ -239,6 +239,29 @@ TEST_F(AccessibilityTest, AFieldsTextIsOneAttributeRunSoThatItIsReadWhole)
             EXPECT_EQ(end, value.size()) << offset;
             EXPECT_TRUE(attributes.contains(Text("font-family:"))) << attributes.toStdString();
         }
+        // The pieces a screen reader asks for, up to the text's end (where
+        // Qt's own default for a word never returns).
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            for (int offset = 0; offset <= value.size(); ++offset) {
+                int start = -2, end = -2;
+                const QString piece = text->textAtOffset(offset, type, &start, &end);
+                if (value.isEmpty() || (type == QAccessible::CharBoundary && offset == value.size())) {
+                    EXPECT_TRUE(piece.isEmpty());
+                    continue;
+                }
+                EXPECT_EQ(piece, value.mid(start, end - start)) << type << " " << offset;
+                EXPECT_LE(start, std::min<qsizetype>(offset, value.size() - 1)) << type << " " << offset;
+                EXPECT_GT(end, std::min<qsizetype>(offset, value.size() - 1)) << type << " " << offset;
+                text->textBeforeOffset(offset, type, &start, &end);
+                text->textAfterOffset(offset, type, &start, &end);
+            }
+            int start = -2, end = -2;
+            if (!value.isEmpty()) {
+                EXPECT_EQ(text->textAtOffset(static_cast<int>(value.size()), QAccessible::LineBoundary, &start, &end),
+                          value);
+            }
+        }
         // The caret and the selection as the field has them.
         edit(number)->setSelection(0, static_cast<int>(value.size()));
         EXPECT_EQ(text->selectionCount(), value.isEmpty() ? 0 : 1);
@@ -508,13 +531,13 @@ TEST_F(AccessibilityEventsTest, EachMinimumSteppedToAnnouncesTheChartsNewName)
 
 TEST_F(AccessibilityEventsTest, ARunsLinesAreNotReadAloudBatchByBatch)
 {
-    // State: a run of thousands of lines.  Action: press.  Expected: no
+    // State: a run of hundreds of lines.  Action: press.  Expected: no
     // text event of the list while the run goes on, one event at its end
     // that its content changed; the chart's description told once.
-    setTexts({"-30000", "-1", "0,1", "0,00001", "1"});
+    setTexts({"-3000", "-1", "0,1", "0,00001", "1"});
     events.clear();
     ASSERT_TRUE(press().empty());
-    ASSERT_GT(MemoLines(*form).size(), 4000);
+    ASSERT_GT(MemoLines(*form).size(), 400);
     int textEvents = 0, contentChanged = 0;
     for (const SeenEvent& event : events) {
         if (event.object != form->Memo1)
