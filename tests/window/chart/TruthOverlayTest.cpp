@@ -158,10 +158,11 @@ TEST_F(TruthOverlayTest, TheMarksAreTheChartsItemsWithTheirVerdictsAndTheResultI
         // list mark's that it is a minimum of f.
         for (qsizetype i = 0; i < form->Chart1->minima().size(); ++i) {
             const QString verdict = chart->child(widgets + static_cast<int>(i))->text(QAccessible::Description);
-            if (form->Chart1->minima()[i].hollow)
+            if (form->Chart1->minima()[i].hollow) {
                 EXPECT_TRUE(verdict.startsWith(Text("Не минимум f, а след округления"))) << i;
-            else if (!verdict.startsWith(Text("Не минимум f: скобка")))
+            } else if (!verdict.startsWith(Text("Не минимум f: скобка"))) {
                 EXPECT_EQ(verdict, Text("Минимум f")) << i;
+            }
         }
         EXPECT_TRUE(ChartDescription(*form->Chart1).contains(Text("Проверка: ") + form->Truth->summaryText()));
         // Said once the check has ended (the run's end waits for it).
