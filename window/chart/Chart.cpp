@@ -134,6 +134,7 @@ void TChart::clearSeries()
     series_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     DisposeAway(std::move(points));
     marks_->clear();
+    runStopped_ = false;
     hideReadout();
     replot(QCustomPlot::rpQueuedReplot);
 }

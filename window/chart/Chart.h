@@ -43,6 +43,10 @@ public:
 
     // Empties the series; the marks go with it.
     void clearSeries();
+    // Whether the run that the chart shows was cancelled before its end
+    // (until the series is emptied for the next).
+    void setRunStopped(bool stopped) { runStopped_ = stopped; }
+    bool runStopped() const { return runStopped_; }
     // The interval of the run: the x axis shows it while the series is empty.
     void setInterval(long double a, long double b);
     // Marks minimum `number` at (xmin, f(xmin)); a minimum whose f faults
@@ -96,10 +100,12 @@ public:
     QAction* copyMinimaAction() const { return copyMinimaAction_; }
     // Enables «Копировать минимумы» while the list holds any text.
     void enableCopyMinima();
-    // Opens the menu at a point of the widget.
+    // Opens the menu at a point of the widget, for the mark there.
     void openMenu(const QPoint& pos);
-    // Opens the menu as the keyboard does: at the highlighted mark, or in the
-    // middle of the plot.
+    // Opens the menu as the keyboard does: at the highlighted mark and for
+    // it (where marks lie closer than a pixel, the one under the point need
+    // not be it), or in the middle of the plot; its first entry selected, so
+    // that a screen reader says it at once.
     void openMenuAtHighlight();
     // Where minimum `number` stands in the widget; nothing when it has no
     // mark or lies outside the plot.
@@ -161,6 +167,8 @@ private:
     void setView(const QCPRange& keys, const QCPRange& values, bool haveKeys, bool haveValues);
     void createValueNote();
     void scaleValueNote();
+    // Opens the menu at pos with minimum `number`'s trace first (0: none).
+    void popupMenu(const QPoint& pos, int number);
     void saveImageAs();
     // The chart as a PDF page of its size, written to device.
     bool writePdf(QIODevice& device);
@@ -185,6 +193,7 @@ private:
     QPointer<QPlainTextEdit> list_;
     QString checkSummary_;
     bool haveInterval_ = false;
+    bool runStopped_ = false;
     QCPRange interval_;
 
     QMenu* menu_ = nullptr;

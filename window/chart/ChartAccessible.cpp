@@ -5,9 +5,11 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include "Announcer.h"
 #include "Chart.h"
 #include "CountedNoun.h"
 #include "DecimalSeparator.h"
+#include "TruthOverlay.h"
 
 namespace {
 // The most minima that the chart's description names one by one.
@@ -45,7 +47,40 @@ void InstallChartAccessibility()
     (void)installed;
 }
 
-TChartAccessible::TChartAccessible(TChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+TChartAccessible::TChartAccessible(TChart* chart) : QAccessibleWidget(chart, QAccessible::Chart), marks_(chart) {}
+
+int TChartAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + TChartMarkItems::count(*chart());
+}
+
+QAccessibleInterface* TChartAccessible::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    return index < widgets ? QAccessibleWidget::child(index) : marks_.item(index - widgets);
+}
+
+int TChartAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const int mark = marks_.indexOf(child);
+    return mark >= 0 ? QAccessibleWidget::childCount() + mark : QAccessibleWidget::indexOfChild(child);
+}
+
+int TChartAccessible::indexOfMinimum(int number) const
+{
+    const TMinimumMark* mark = chart()->minimumMarks().find(number);
+    if (mark == nullptr)
+        return -1;
+    return QAccessibleWidget::childCount() + static_cast<int>(mark - chart()->minima().constData());
+}
+
+QAccessibleInterface* TChartAccessible::focusChild() const
+{
+    if (!chart()->hasFocus())
+        return QAccessibleWidget::focusChild();
+    const int index = indexOfMinimum(chart()->highlightedMinimum());
+    return index >= 0 ? child(index) : QAccessibleWidget::focusChild();
+}
 
 TChart* TChartAccessible::chart() const
 {
@@ -98,6 +133,8 @@ QString ChartDescription(const TChart& chart)
                           CountedNoun(data->size(), QStringLiteral("точка"), QStringLiteral("точки"),
                                       QStringLiteral("точек")));
     }
+    if (chart.runStopped())
+        parts << QStringLiteral("Поиск был остановлен: показано найденное до остановки.");
     const auto& minima = chart.minima();
     if (minima.isEmpty()) {
         parts << QStringLiteral("Минимумов нет.");
@@ -114,11 +151,34 @@ QString ChartDescription(const TChart& chart)
             rest = QStringLiteral("; и ещё %1").arg(minima.size() - named);
         parts << CountMinima(minima.size()) + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + rest + QLatin1Char('.');
     }
-    // The check's summary, which the plot may show shortened.
+    // The check's summary whole, which the plot may show shortened.
     if (!chart.checkSummary().isEmpty())
-        parts << chart.checkSummary() + QLatin1Char('.');
+        parts << QStringLiteral("Проверка: %1.").arg(chart.checkSummary());
     parts << kChartKeys;
     return parts.join(QLatin1Char(' '));
+}
+
+QString ChartResultSpoken(const TChart& chart)
+{
+    const qsizetype n = chart.minima().size();
+    QString text = chart.runStopped() ? QStringLiteral("Поиск остановлен. ") : QString();
+    if (n == 0)
+        text += QStringLiteral("Минимумов не найдено.");
+    else
+        text += QStringLiteral("%1 %2.").arg(n % 10 == 1 && n % 100 != 11 ? QStringLiteral("Найден")
+                                                                            : QStringLiteral("Найдено"),
+                                              CountedNoun(n, QStringLiteral("минимум"), QStringLiteral("минимума"),
+                                                          QStringLiteral("минимумов")));
+    if (const TTruthOverlay* truth = TruthOf(chart); truth != nullptr && !truth->summaryText().isEmpty())
+        text += QLatin1Char(' ') + truth->summaryText();
+    return text;
+}
+
+void AnnounceChartView(TChart& chart)
+{
+    const QCPRange x = chart.xAxis->range(), y = chart.yAxis->range();
+    Announce(&chart, QStringLiteral("x от %1 до %2, y от %3 до %4")
+                         .arg(Coordinate(x.lower), Coordinate(x.upper), Coordinate(y.lower), Coordinate(y.upper)));
 }
 
 void AnnounceChartChange(TChart& chart) noexcept
@@ -131,4 +191,16 @@ void AnnounceChartName(TChart& chart) noexcept
 {
     QAccessibleEvent event(&chart, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    // The highlighted mark's item takes the focus, which a screen reader
+    // speaks; without a highlight the chart itself has it again.
+    if (!chart.hasFocus())
+        return;
+    auto* iface = dynamic_cast<TChartAccessible*>(QAccessible::queryAccessibleInterface(&chart));
+    QAccessibleEvent focus(&chart, QAccessible::Focus);
+    if (iface != nullptr) {
+        const int index = iface->indexOfMinimum(chart.highlightedMinimum());
+        if (index >= 0)
+            focus.setChild(index);
+    }
+    QAccessible::updateAccessibility(&focus);
 }

@@ -60,7 +60,9 @@ bool IsChartKey(const QKeyEvent& key)
     case Qt::Key_Minus:
     case Qt::Key_Home:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return true;
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
     default: return false;
     }
 }
@@ -136,8 +138,11 @@ bool TChartKeyboard::eventFilter(QObject* watched, QEvent* event)
         // The chart's own menu keeps the frame and the highlight.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             frame_->hide();
+            const bool highlighted = chart_->highlightedMinimum() != 0;
             chart_->highlightMinimum(0);
             chart_->hideReadout();
+            if (highlighted)
+                AnnounceChartName(*chart_);
         }
         break;
     case QEvent::Resize: frame_->setGeometry(chart_->rect()); break;
@@ -165,7 +170,17 @@ bool TChartKeyboard::chartKey(const QKeyEvent& key)
     case Qt::Key_Plus:
     case Qt::Key_Equal: zoom(1 / kKeyZoomFactor); return true;
     case Qt::Key_Minus: zoom(kKeyZoomFactor); return true;
-    case Qt::Key_Home: chart_->showAll(); return true;
+    case Qt::Key_Home:
+        chart_->showAll();
+        AnnounceChartView(*chart_);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a click on the mark: the highlighted minimum's trace.
+        if (!plain || chart_->minimumMarks().find(chart_->highlightedMinimum()) == nullptr)
+            return false;
+        emit chart_->traceRequested(chart_->highlightedMinimum());
+        return true;
     case Qt::Key_Tab:
         if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
             return false;
@@ -186,6 +201,7 @@ void TChartKeyboard::pan(double right, double up)
     chart_->yAxis->moveRange(chart_->yAxis->range().size() * up);
     chart_->hideReadout();
     chart_->replot(QCustomPlot::rpQueuedReplot);
+    AnnounceChartView(*chart_);
 }
 
 void TChartKeyboard::zoom(double factor)
@@ -206,6 +222,7 @@ void TChartKeyboard::zoom(double factor)
     }
     chart_->hideReadout();
     chart_->replot(QCustomPlot::rpQueuedReplot);
+    AnnounceChartView(*chart_);
 }
 
 void TChartKeyboard::stepMinimum(int direction)

@@ -4,6 +4,7 @@
 // it has the focus a frame shows around it. In the chart the arrows pan, +
 // and − zoom, Home shows the whole graph, Tab and Shift+Tab step the
 // highlight from minimum to minimum with the mark's numbers in the readout,
+// Enter opens the highlighted minimum's trace as a click on its mark does,
 // and the menu key or Shift+F10 opens its menu. Shift+F10 opens the menu of
 // any control that has one, like the menu key.
 #include <QObject>

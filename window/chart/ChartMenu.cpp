@@ -68,15 +68,27 @@ std::optional<QPoint> TChart::markPosition(int number) const
 
 void TChart::openMenuAtHighlight()
 {
-    openMenu(markPosition(highlightedMinimum()).value_or(axisRect()->center()));
+    const int number = highlightedMinimum();
+    popupMenu(markPosition(number).value_or(axisRect()->center()), minimumMarks().find(number) ? number : 0);
+    for (QAction* action : menu_->actions()) {
+        if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+            menu_->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 void TChart::openMenu(const QPoint& pos)
 {
+    popupMenu(pos, minimumAt(pos));
+}
+
+void TChart::popupMenu(const QPoint& pos, int number)
+{
     hideReadout();
     enableCopyMinima();
     // On a mark, the menu begins with the trace of its minimum.
-    menuMinimum_ = minimumAt(pos);
+    menuMinimum_ = number;
     traceAction_->setText(QStringLiteral("Ход поиска минимума %1…").arg(menuMinimum_));
     menu_->removeAction(traceAction_);
     menu_->removeAction(traceSeparator_);

@@ -267,6 +267,19 @@ void TTruthOverlay::fitSummary()
         summary_->setText(shown);
 }
 
+QString TTruthOverlay::remark(int number) const
+{
+    return number >= 1 && static_cast<std::size_t>(number) <= remarks_.size()
+               ? remarks_[static_cast<std::size_t>(number) - 1]
+               : QString();
+}
+
+QString TTruthOverlay::missedTip(int index) const
+{
+    return index >= 0 && index < missedCount() ? missedTips_[static_cast<std::size_t>(index)] : QString();
+}
+
+
 void TTruthOverlay::show(const Outcome& outcome)
 {
     const TRunToCheck& run = outcome.run;

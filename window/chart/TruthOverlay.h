@@ -64,6 +64,15 @@ public:
     // point of the chart; empty when there is none.
     QString toolTipAt(const QPoint& pos) const;
 
+    // The verdicts of the last check, for assistive technology: whether it
+    // judged each of the list's marks, the remark on list mark `number`
+    // (empty for a true minimum of f), and the minima the scan missed, each
+    // with its tooltip.
+    bool judged() const { return !remarks_.empty(); }
+    QString remark(int number) const;
+    int missedCount() const { return static_cast<int>(missedTips_.size()); }
+    QString missedTip(int index) const;
+
 signals:
     // A check has ended and its marks are shown.
     void finished();

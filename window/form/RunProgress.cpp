@@ -87,6 +87,7 @@ TRunProgress::TRunProgress(QWidget* owner, double tableShare)
     // the share done.
     auto* bar = new QProgressBar;
     bar->setAlignment(Qt::AlignCenter);
+    bar->setAccessibleName(QStringLiteral("Выполнено"));
     dialog_->setBar(bar);
     dialog_->setRange(0, 100);
     timeLeft_ = TimeLeftUnknownText();

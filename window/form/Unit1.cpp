@@ -40,6 +40,7 @@
 #include "MessageBoxes.h"
 #include "QuietStretch.h"
 #include "ReportNumber.h"
+#include "RunSpoken.h"
 #include "RunProgress.h"
 #include "RunReport.h"
 #include "ScreenFit.h"
@@ -170,6 +171,7 @@ void TForm1::createUi()
     Chart1->setGeometry(8, 96, 849, 321);
     Series1 = Chart1->series();
     Truth = new TTruthOverlay(Chart1);
+    RunSpoken = new TRunSpoken(Chart1, Truth);
 
     Button1 = new TButton(c);
     Button1->setText(QStringLiteral("Найти минимум"));

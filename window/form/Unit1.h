@@ -23,6 +23,7 @@ class TSearchTraces;
 class TShowCheck;
 class TViewScale;
 class TTruthOverlay;
+class TRunSpoken;
 class TListMenu;
 class TRunReport;
 
@@ -55,6 +56,8 @@ public:
     TTruthOverlay* Truth = nullptr;
     // The report of the last run: «Отчёт…», «Печать…», Ctrl+P.
     TRunReport* Report = nullptr;
+    // What each run found, said once through the screen reader.
+    TRunSpoken* RunSpoken = nullptr;
 
     // The widget that holds the controls at their places, inside the
     // scroll area that fills the window.

@@ -19,6 +19,7 @@
 #include "Application.h"
 #include "BlockedClose.h"
 #include "Chart.h"
+#include "AccessibleCalm.h"
 #include "ChartAccessible.h"
 #include "DecimalSeparator.h"
 #include "Disposal.h"
@@ -28,6 +29,7 @@
 #include "FloatEnv.h"
 #include "MessageBoxes.h"
 #include "QuietStretch.h"
+#include "RunSpoken.h"
 #include "ReportNumber.h"
 #include "RunProgress.h"
 #include "SearchTraces.h"
@@ -207,8 +209,14 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
 
 std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& work)
 {
-    // However the run ends, what the chart now shows is told.
-    const auto announce = qScopeGuard([this] { AnnounceChartChange(*Chart1); });
+    // However the run ends, what the chart now shows is told, and what the
+    // run found is said.
+    std::optional<QString> stoppedLine;
+    const auto announce = qScopeGuard([&] {
+        Chart1->setRunStopped(stoppedLine.has_value());
+        AnnounceChartChange(*Chart1);
+        RunSpoken->runEnded();
+    });
     // A scan that passes quiet stretches costs the centres it tests itself.
     WalkSettings walk = CurrentWalkSettings();
     walk.passQuiet = ScanPassesQuiet(fields.a, fields.b, fields.h, walk);
@@ -224,13 +232,16 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
     estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
     // A run expected to be short shows no dialog unless it proves longer
     // than expected: then the dialog opens late, never not at all.
-    return runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
+    stoppedLine = runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
+    return stoppedLine;
 }
 
 std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
                                        bool showAtOnce)
 {
     const TLongRun longRun(*this);
+    // The list's batches of lines are not read aloud one by one.
+    const TAccessibleCalm calm({Memo1});
     std::optional<TRunProgress> dialog;
     bool scanning = false;
     Progress toDialog;

@@ -2,10 +2,16 @@
 
 #include <limits>
 
+#include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "EditAccessible.h"
 #include "HandlerBinding.h"
 #include "ViewScale.h"
 
@@ -41,6 +47,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     // characters without a word, and the command would then read a number
     // that the user never gave.
     setMaxLength(std::numeric_limits<int>::max());
+    InstallEditAccessibility();
+    // QLineEdit's own constructor may already have told of its text, and Qt
+    // then made and kept the interface of a plain line edit (this was no
+    // TEdit yet); it goes, so that the next reader gets the field's own.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(this);
+    if (iface != nullptr && dynamic_cast<TEditAccessible*>(iface) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 bool TEdit::event(QEvent* event)
@@ -148,4 +161,31 @@ void TEdit::focusInEvent(QFocusEvent* event)
     default:
         break;
     }
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("EditMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* first = nullptr;
+    for (QAction* action : menu->actions()) {
+        // Qt writes an entry's key after a tab in its text.
+        const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
+        if (tab >= 0 && onKeyPress_) {
+            const QKeySequence keys(action->text().mid(tab + 1), QKeySequence::NativeText);
+            if (!keys.isEmpty()) {
+                const QKeyCombination combination = keys[0];
+                const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+                if (TypedCharacter(press) != 0)
+                    action->setText(action->text().left(tab));
+            }
+        }
+        if (first == nullptr && !action->isSeparator() && action->isEnabled())
+            first = action;
+    }
+    menu->popup(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard && first != nullptr)
+        menu->setActiveAction(first);
+    event->accept();
 }

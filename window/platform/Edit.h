@@ -1,5 +1,8 @@
 #pragma once
 // A single-line field whose typed characters go first through a key handler.
+// Its context menu shows beside its entries no key that goes to the handler
+// (Ctrl+V, Ctrl+A… are typed characters there, and the handler decides on
+// them), and opened from the keyboard it opens with its first entry selected.
 #include <functional>
 
 #include <QLineEdit>
@@ -40,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The characters of text that the key handler lets through.

@@ -22,12 +22,20 @@ bool TListMenu::eventFilter(QObject* watched, QEvent* event)
         open(at, list_->cursorForPosition(at).block().text(), request->globalPos());
     } else {
         const QPoint caret = list_->cursorRect().center();
-        open(caret, list_->textCursor().block().text(), list_->viewport()->mapToGlobal(caret));
+        QMenu* menu = open(caret, list_->textCursor().block().text(), list_->viewport()->mapToGlobal(caret));
+        // From the keyboard with its first entry selected, so that a screen
+        // reader says it at once.
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled()) {
+                menu->setActiveAction(action);
+                break;
+            }
+        }
     }
     return true;
 }
 
-void TListMenu::open(const QPoint& viewportPos, const QString& line, const QPoint& globalPos)
+QMenu* TListMenu::open(const QPoint& viewportPos, const QString& line, const QPoint& globalPos)
 {
     QMenu* menu = list_->createStandardContextMenu(viewportPos);
     menu->setObjectName(QStringLiteral("ListMenu"));
@@ -37,4 +45,5 @@ void TListMenu::open(const QPoint& viewportPos, const QString& line, const QPoin
         entries(*menu, line);
     }
     menu->popup(globalPos);
+    return menu;
 }

@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void open(const QPoint& viewportPos, const QString& line, const QPoint& globalPos);
+    QMenu* open(const QPoint& viewportPos, const QString& line, const QPoint& globalPos);
 
     QPlainTextEdit* list_;
     std::vector<Entries> entries_;

@@ -45,6 +45,7 @@
 #include "Objective.h"
 #include "PassTableModel.h"
 #include "ProtocolTable.h"
+#include "ReadableText.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
 #include "TraceExplanations.h"
@@ -189,10 +190,7 @@ void TSearchTraceWindow::createUi()
     // 1. The bracket.
     auto* bracketBox = new QGroupBox(QStringLiteral("Скобка"), this);
     auto* bracketLayout = new QVBoxLayout(bracketBox);
-    bracket_ = new QLabel(bracketText(), bracketBox);
-    bracket_->setTextFormat(Qt::PlainText);
-    bracket_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bracket_->setAccessibleName(QStringLiteral("Скобка"));
+    bracket_ = new TReadableText(QStringLiteral("Скобка"), bracketText(), false, bracketBox);
     bracketLayout->addWidget(bracket_);
     layout->addWidget(bracketBox);
 
@@ -263,7 +261,7 @@ void TSearchTraceWindow::createUi()
     fillWidths();
 
     auto* sliderRow = new QHBoxLayout;
-    auto* sliderCaption = new QLabel(QStringLiteral("&Проход:"), plots);
+    auto* sliderCaption = new QLabel(QStringLiteral("&Проход на картине:"), plots);
     slider_ = new QSlider(Qt::Horizontal, plots);
     slider_->setObjectName(QStringLiteral("PassSlider"));
     slider_->setAccessibleName(QStringLiteral("Проход на картине"));
@@ -286,11 +284,7 @@ void TSearchTraceWindow::createUi()
     // 4. How close.
     auto* accuracyBox = new QGroupBox(QStringLiteral("Насколько близко"), this);
     auto* accuracyLayout = new QVBoxLayout(accuracyBox);
-    accuracy_ = new QLabel(accuracyText(), accuracyBox);
-    accuracy_->setTextFormat(Qt::PlainText);
-    accuracy_->setWordWrap(true);
-    accuracy_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    accuracy_->setAccessibleName(QStringLiteral("Насколько близко"));
+    accuracy_ = new TReadableText(QStringLiteral("Насколько близко"), accuracyText(), true, accuracyBox);
     accuracyLayout->addWidget(accuracy_);
     layout->addWidget(accuracyBox);
 

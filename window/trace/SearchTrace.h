@@ -29,6 +29,7 @@ class QSlider;
 class QTableView;
 class TPassTableModel;
 class TProtocolPages;
+class TReadableText;
 
 // The five field texts of the run that found the minima, and its tolerance.
 struct TTraceRun {
@@ -96,7 +97,7 @@ private:
     int chosen_ = -1;
 
     TPassTableModel* model_ = nullptr;
-    QLabel* bracket_ = nullptr;
+    TReadableText* bracket_ = nullptr;
     QTableView* table_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* sliderLabel_ = nullptr;
@@ -105,7 +106,7 @@ private:
     QCPGraph* points_ = nullptr;
     QCustomPlot* widths_ = nullptr;
     QCPGraph* chosenWidth_ = nullptr;
-    QLabel* accuracy_ = nullptr;
+    TReadableText* accuracy_ = nullptr;
     QLabel* explanations_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     bool accuracyShown_ = true;

@@ -9,6 +9,8 @@
 
 #include <qcustomplot.h>
 
+#include "Announcer.h"
+#include "ChartAccessible.h"
 #include "Form1Fixture.h"
 #include "LiteralScan.h"
 #include "TruthOverlay.h"
@@ -92,6 +94,81 @@ TEST_F(TruthOverlayTest, TheStartRunFindsAllThree)
     const QPointF corner = form->Truth->summary()->position->pixelPosition();
     EXPECT_NEAR(corner.x(), form->Chart1->axisRect()->left(), 1);
     EXPECT_NEAR(corner.y(), form->Chart1->axisRect()->top(), 1);
+}
+
+TEST_F(TruthOverlayTest, TheMarksAreTheChartsItemsWithTheirVerdictsAndTheResultIsSaidOnce)
+{
+    // State: runs whose checks judge marks in each way.  Action: press, wait
+    // for the check.  Expected: after the chart's child widgets, one list
+    // item per list mark (its number, x and f(x) as its name, the verdict as
+    // its description), then one per missed minimum; the check's summary in
+    // the chart's description and, with the number of minima, in what the
+    // screen reader was told at the run's end.
+    struct Item {
+        int index;  // among the marks' items
+        const char* nameStart;
+        const char* verdictStart;
+    };
+    struct Row {
+        const char* situation;
+        std::vector<const char*> texts;
+        int items;
+        std::vector<Item> checked;
+        const char* spoken;
+    };
+    const Row rows[] = {
+        {"all three found", {}, 3,
+         {{0, "Минимум 1, x = 0,6997044, f(x) = -17,0742700", "Минимум f"},
+          {2, "Минимум 3, x = 10,8767000, f(x) = 44,6916800", "Минимум f"}},
+         "Найдено 3 минимума. Найдены все 3 минимума f на [0,2; 12]"},
+        {"two missed", {nullptr, nullptr, "3"}, 3,
+         {{0, "Минимум 1, x = ", "Минимум f"},
+          {1, "Минимум f при x ≈ 0,6997050: не найден, шаг поиска h = 3 его пропустил", "Пропущен сканированием"},
+          {2, "Минимум f при x ≈ 10,8766963", "Пропущен сканированием"}},
+         "Найден 1 минимум. Найден 1 из 3 минимумов f; пропущены: x ≈ 0,6997050, x ≈ 10,8766963"},
+        {"the pole", {"-1", "1", "0,1"}, 2,
+         {{0, "Минимум 1, x = -0,0000041", "Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0"},
+          {1, "Минимум 2, x = ", "Минимум f"}},
+         "Найдено 2 минимума. 2 строки списка — 1 минимум f и полюс x = 0"},
+        {"rounding", {"6,2464857", "6,2464858", "0,00000000001"}, 96, {}, 
+         "Найдено 96 минимумов. 96 строк списка — 1 минимум f и 95 скобок из-за округления"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.situation);
+        setTexts({"0,2", "12", "0,001", "0,00001", "0,1"});
+        runAndCheck(row.texts);
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(form->Chart1);
+        ASSERT_NE(chart, nullptr);
+        const int widgets = chart->childCount() - row.items;
+        ASSERT_GE(widgets, 0);
+        ASSERT_EQ(chart->child(widgets + row.items), nullptr);
+        for (const Item& item : row.checked) {
+            SCOPED_TRACE(item.index);
+            QAccessibleInterface* child = chart->child(widgets + item.index);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->role(), QAccessible::ListItem);
+            EXPECT_EQ(child->parent(), chart);
+            EXPECT_EQ(chart->indexOfChild(child), widgets + item.index);
+            EXPECT_TRUE(child->text(QAccessible::Name).startsWith(Text(item.nameStart)))
+                << child->text(QAccessible::Name).toStdString();
+            EXPECT_TRUE(child->text(QAccessible::Description).startsWith(Text(item.verdictStart)))
+                << child->text(QAccessible::Description).toStdString();
+        }
+        // Every hollow mark's item says that rounding made it, every other
+        // list mark's that it is a minimum of f.
+        for (qsizetype i = 0; i < form->Chart1->minima().size(); ++i) {
+            const QString verdict = chart->child(widgets + static_cast<int>(i))->text(QAccessible::Description);
+            if (form->Chart1->minima()[i].hollow) {
+                EXPECT_TRUE(verdict.startsWith(Text("Не минимум f, а след округления"))) << i;
+            } else if (!verdict.startsWith(Text("Не минимум f: скобка"))) {
+                EXPECT_EQ(verdict, Text("Минимум f")) << i;
+            }
+        }
+        EXPECT_TRUE(ChartDescription(*form->Chart1).contains(Text("Проверка: ") + form->Truth->summaryText()));
+        // Said once the check has ended (the run's end waits for it).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LastAnnouncement(form.get()) == Text(row.spoken); }, 20000))
+            << LastAnnouncement(form.get()).toStdString();
+    }
 }
 
 TEST_F(TruthOverlayTest, ACoarseStepMissesTwoMinima)

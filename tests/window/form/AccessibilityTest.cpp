@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "Form1Fixture.h"
 #include "Objective.h"
 #include "ReportNumber.h"
+#include "SearchTraces.h"
 #include "StrToFloat.h"
 #include "Unit1.h"
 
@@ -73,6 +75,7 @@ struct SeenEvent {
     QAccessible::Event type;
     QString description;
     QString name;
+    int child;  // -1: the object itself
 };
 
 std::vector<SeenEvent>* seenEvents = nullptr;
@@ -86,7 +89,7 @@ void RecordEvent(QAccessibleEvent* event)
         description = iface->text(QAccessible::Description);
         name = iface->text(QAccessible::Name);
     }
-    seenEvents->push_back({event->object(), event->type(), description, name});
+    seenEvents->push_back({event->object(), event->type(), description, name, event->child()});
 }
 
 class AccessibilityTest : public Form1Test {
@@ -195,15 +198,119 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndRussianName)
         QLabel* label;
         QWidget* field;
     };
-    for (const Label& pair : {Label{form->Label1, form->Edit1}, Label{form->Label2, form->Edit3},
-                              Label{form->Label3, form->Edit4}, Label{form->Label4, form->Edit5},
-                              Label{form->Label5, form->Memo1}}) {
+    for (const Label& pair : {Label{form->Label2, form->Edit3}, Label{form->Label3, form->Edit4},
+                              Label{form->Label4, form->Edit5}, Label{form->Label5, form->Memo1}}) {
         SCOPED_TRACE(pair.label->text().toStdString());
         const auto labels = Interface(pair.field)->relations(QAccessible::Label);
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels.front().first->object(), pair.label);
     }
+    // «Интервал» stands over both interval fields: a screen reader, which
+    // reads a label in place of a name, would call the first field by it.
+    // It stays the first field's buddy, but labels it not.
+    EXPECT_EQ(form->Label1->buddy(), form->Edit1);
+    for (QWidget* field : {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit2)}) {
+        for (const auto& relation : Interface(field)->relations(QAccessible::Label))
+            ADD_FAILURE() << field->accessibleName().toStdString() << " labelled by «"
+                          << relation.first->text(QAccessible::Name).toStdString() << "»";
+    }
 }
+
+TEST_F(AccessibilityTest, AFieldsTextIsOneAttributeRunSoThatItIsReadWhole)
+{
+    // State: fields holding texts of several lengths, and an empty one.
+    // Action: ask each field's text interface for the attribute run at
+    // every offset, and for its text.  Expected: one run from 0 to the
+    // text's end at every offset, the text whole (a run that ended short
+    // made a screen reader drop the last character: «0,2» read «0,»).
+    setTexts({"0,2", "12", "0,00001", "", "-1234567,0000001"});
+    for (int number = 1; number <= 5; ++number) {
+        SCOPED_TRACE(number);
+        const QString value = edit(number)->text();
+        QAccessibleTextInterface* text = Interface(edit(number))->textInterface();
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->characterCount(), value.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), value);
+        EXPECT_EQ(Interface(edit(number))->text(QAccessible::Value), value);
+        for (int offset = 0; offset <= value.size(); ++offset) {
+            int start = -2, end = -2;
+            const QString attributes = text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << offset;
+            EXPECT_EQ(end, value.size()) << offset;
+            EXPECT_TRUE(attributes.contains(Text("font-family:"))) << attributes.toStdString();
+        }
+        // The pieces a screen reader asks for, up to the text's end (where
+        // Qt's own default for a word never returns).
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            for (int offset = 0; offset <= value.size(); ++offset) {
+                int start = -2, end = -2;
+                const QString piece = text->textAtOffset(offset, type, &start, &end);
+                if (value.isEmpty() || (type == QAccessible::CharBoundary && offset == value.size())) {
+                    EXPECT_TRUE(piece.isEmpty());
+                    continue;
+                }
+                EXPECT_EQ(piece, value.mid(start, end - start)) << type << " " << offset;
+                EXPECT_LE(start, std::min<qsizetype>(offset, value.size() - 1)) << type << " " << offset;
+                EXPECT_GT(end, std::min<qsizetype>(offset, value.size() - 1)) << type << " " << offset;
+                text->textBeforeOffset(offset, type, &start, &end);
+                text->textAfterOffset(offset, type, &start, &end);
+            }
+            int start = -2, end = -2;
+            if (!value.isEmpty()) {
+                EXPECT_EQ(text->textAtOffset(static_cast<int>(value.size()), QAccessible::LineBoundary, &start, &end),
+                          value);
+            }
+        }
+        // The caret and the selection as the field has them.
+        edit(number)->setSelection(0, static_cast<int>(value.size()));
+        EXPECT_EQ(text->selectionCount(), value.isEmpty() ? 0 : 1);
+        edit(number)->setCursorPosition(static_cast<int>(value.size()));
+        EXPECT_EQ(text->cursorPosition(), value.size());
+    }
+    // Text given through the interface (a screen reader's paste) lands in
+    // the field.
+    Interface(form->Edit4)->editableTextInterface()->insertText(0, Text("0,5"));
+    EXPECT_EQ(form->Edit4->text(), Text("0,5"));
+}
+
+TEST_F(AccessibilityTest, AFieldsMenuShowsNoRefusedKeyAndOpensByKeyOnItsFirstEntry)
+{
+    // State: the focus in each field.  Action: the menu key.  Expected: the
+    // field's menu with Qt's editing entries, none showing a key beside it
+    // (the fields refuse Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A with a
+    // message), its first enabled entry selected so that a screen reader
+    // says it at once.
+    for (int number = 1; number <= 5; ++number) {
+        SCOPED_TRACE(number);
+        edit(number)->setFocus();
+        key(Qt::Key_Menu);
+        QMenu* menu = openPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_GT(menu->actions().size(), 5);
+        QAction* first = nullptr;
+        for (QAction* action : menu->actions()) {
+            EXPECT_FALSE(action->text().contains(QLatin1Char('\t'))) << action->text().toStdString();
+            if (first == nullptr && !action->isSeparator() && action->isEnabled())
+                first = action;
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(menu->activeAction(), first);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_EQ(openPopup(), nullptr);
+    }
+    // Still the field's own entries: the last, select all, selects the text.
+    form->Edit3->setFocus();
+    form->Edit3->deselect();
+    key(Qt::Key_Menu);
+    QMenu* menu = openPopup();
+    ASSERT_NE(menu, nullptr);
+    QAction* selectAll = menu->actions().value(menu->actions().size() - 1);
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    EXPECT_EQ(form->Edit3->selectedText(), form->Edit3->text());
+}
+
 
 TEST_F(AccessibilityTest, TheWindowLooksAsBefore)
 {
@@ -407,7 +514,49 @@ TEST_F(AccessibilityEventsTest, EachMinimumSteppedToAnnouncesTheChartsNewName)
         ASSERT_EQ(changed.size(), 1u);
         EXPECT_TRUE(changed.front().name.startsWith(Text("График f(x). Минимум %1, x = ").arg(number)))
             << changed.front().name.toStdString();
+        // The mark's item takes the focus: what a screen reader speaks.
+        const auto focused = chartEvents(QAccessible::Focus);
+        ASSERT_EQ(focused.size(), 1u);
+        ASSERT_GE(focused.front().child, 0);
+        EXPECT_TRUE(focused.front().name.startsWith(Text("Минимум %1, x = ").arg(number)))
+            << focused.front().name.toStdString();
     }
+    // Leaving the chart ends the highlight, and its name says so.
+    events.clear();
+    key(Qt::Key_Escape);
+    const auto changed = chartEvents(QAccessible::NameChanged);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed.front().name, Text("График f(x)"));
+}
+
+TEST_F(AccessibilityEventsTest, ARunsLinesAreNotReadAloudBatchByBatch)
+{
+    // State: a run of hundreds of lines.  Action: press.  Expected: no
+    // text event of the list while the run goes on, one event at its end
+    // that its content changed; the chart's description told once.
+    setTexts({"-3000", "-1", "0,1", "0,00001", "1"});
+    events.clear();
+    ASSERT_TRUE(press().empty());
+    ASSERT_GT(MemoLines(*form).size(), 400);
+    int textEvents = 0, contentChanged = 0;
+    for (const SeenEvent& event : events) {
+        if (event.object != form->Memo1)
+            continue;
+        textEvents += event.type == QAccessible::TextInserted || event.type == QAccessible::TextRemoved
+                      || event.type == QAccessible::TextUpdated;
+        contentChanged += event.type == QAccessible::VisibleDataChanged;
+    }
+    EXPECT_EQ(textEvents, 0);
+    EXPECT_EQ(contentChanged, 1);
+    EXPECT_EQ(chartEvents(QAccessible::DescriptionChanged).size(), 1u);
+    // Typing in the list after the run is told as ever.
+    events.clear();
+    form->Memo1->setFocus();
+    form->Memo1->insertPlainText(Text("x"));
+    int typed = 0;
+    for (const SeenEvent& event : events)
+        typed += event.object == form->Memo1 && event.type == QAccessible::TextInserted;
+    EXPECT_GE(typed, 1);
 }
 
 TEST_F(AccessibilityTest, TabInAChartWithoutMinimaSaysSoAndKeepsTheFocus)
@@ -533,6 +682,71 @@ TEST_F(AccessibilityTest, TheMenuKeyAndShiftF10OpenTheChartsMenu)
     EXPECT_EQ(openPopup(), chart->contextMenu());
 }
 
+TEST_F(AccessibilityTest, EnterAndTheMenuActOnTheHighlightedMarkAndMenusOpenOnTheirFirstEntry)
+{
+    // State: the start run drawn, the focus in the chart.  Action: the menu
+    // key without a highlight; Tab to minimum 2 and the menu key; Enter.
+    // Expected: the menu opens with its first entry selected; on the
+    // highlighted mark it begins with «Ход поиска минимума 2…», selected;
+    // Enter opens minimum 2's trace, as a click on its mark does.
+    ASSERT_TRUE(press().empty());
+    key(Qt::Key_F6);
+    key(Qt::Key_Menu);
+    QMenu* menu = openPopup();
+    ASSERT_EQ(menu, chart->contextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->activeAction(), menu->actions().front());
+    EXPECT_FALSE(menu->activeAction()->text().startsWith(Text("Ход поиска")));
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(chart->highlightedMinimum(), 2);
+    key(Qt::Key_Menu);
+    menu = openPopup();
+    ASSERT_EQ(menu, chart->contextMenu());
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), Text("Ход поиска минимума 2…"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(chart->hasFocus());
+
+    EXPECT_EQ(form->SearchTraces->window(2), nullptr);
+    key(Qt::Key_Return);
+    EXPECT_NE(form->SearchTraces->window(2), nullptr);
+    EXPECT_EQ(form->SearchTraces->openCount(), 1);
+}
+
+TEST_F(AccessibilityTest, TheHighlightedMarkIsTheChartsFocusedItem)
+{
+    // State: the start run drawn.  Action: F6, Tab twice, then Escape.
+    // Expected: the chart's items (after its child widgets) are the three
+    // marks; while the chart has the focus the highlighted mark's item is
+    // its focused child, focused and selected; after Escape none is.
+    ASSERT_TRUE(press().empty());
+    QAccessibleInterface* iface = Interface(chart);
+    const int widgets = iface->childCount() - 3;
+    ASSERT_GE(widgets, 0);
+    key(Qt::Key_F6);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        key(Qt::Key_Tab);
+        QAccessibleInterface* focused = iface->focusChild();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused, iface->child(widgets + number - 1));
+        EXPECT_TRUE(focused->state().focused);
+        EXPECT_TRUE(focused->state().selected);
+        EXPECT_TRUE(focused->text(QAccessible::Name).startsWith(Text("Минимум %1, x = ").arg(number)));
+        const QRect rect = focused->rect();
+        const std::optional<QPoint> at = chart->markPosition(number);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_TRUE(rect.contains(chart->mapToGlobal(*at)));
+        EXPECT_FALSE(iface->child(widgets + 2)->state().focused);
+    }
+    key(Qt::Key_Escape);
+    EXPECT_NE(iface->focusChild(), iface->child(widgets + 1));
+    EXPECT_FALSE(iface->child(widgets + 1)->state().focused);
+}
+
 TEST_F(AccessibilityTest, TheListsMenuOpensByKeyAndCopiesTheMinima)
 {
     // State: the start run listed, the focus in Memo1 on its second line.
@@ -555,6 +769,14 @@ TEST_F(AccessibilityTest, TheListsMenuOpensByKeyAndCopiesTheMinima)
         EXPECT_TRUE(menu->actions().contains(chart->copyMinimaAction()));
         EXPECT_TRUE(chart->copyMinimaAction()->isEnabled());
         EXPECT_GT(menu->actions().size(), 3);  // Qt's own entries above
+        // Opened by a key, on its first enabled entry.
+        ASSERT_NE(menu->activeAction(), nullptr);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled()) {
+                EXPECT_EQ(menu->activeAction(), action);
+                break;
+            }
+        }
         if (keyToPress == Qt::Key_Menu) {
             QTest::keyClick(menu, Qt::Key_Escape);
             continue;

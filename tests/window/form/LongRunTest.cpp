@@ -45,6 +45,8 @@
 #include "Progress.h"
 #include "RunProgress.h"
 #include "ScopedEnvironment.h"
+#include "SearchTrace.h"
+#include "SearchTraces.h"
 #include "StrToFloat.h"
 #include "Unit1.h"
 
@@ -697,6 +699,36 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     ASSERT_EQ(copied.size(), minima);
     EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 0, 0), MemoLines(*form).back());
     EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 1), form->Chart1->minima().back().yText);
+
+    // The chart from the keyboard, where marks lie closer than a pixel: the
+    // menu and Enter act on the highlighted mark, not on a neighbour that
+    // happens to lie under the same pixel.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Chart1->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(form->Chart1->hasFocus());
+    QTest::qWait(0);
+    for (const int number : {1, minima / 2 + 7, minima}) {
+        SCOPED_TRACE(number);
+        form->Chart1->highlightMinimum(number);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Menu);
+        QMenu* chartMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(chartMenu, form->Chart1->contextMenu());
+        ASSERT_NE(chartMenu->activeAction(), nullptr);
+        EXPECT_EQ(chartMenu->activeAction()->text(), Text("Ход поиска минимума %1…").arg(number));
+        QTest::keyClick(chartMenu, Qt::Key_Escape);
+        ASSERT_TRUE(form->Chart1->hasFocus());
+        ASSERT_EQ(form->Chart1->highlightedMinimum(), number);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        EXPECT_NE(form->SearchTraces->window(number), nullptr);
+        EXPECT_EQ(form->SearchTraces->openCount(), 1);
+        if (TSearchTraceWindow* trace = form->SearchTraces->window(number))
+            trace->close();
+        QTest::qWait(0);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Chart1->setFocus(Qt::ShortcutFocusReason);
+    }
 
     // Caret moves in the list, each highlighting its line's mark.
     QPlainTextEdit* memo = form->Memo1;
