@@ -52,7 +52,7 @@ std::int64_t Nearest(const TTrueCriticalPoints& truth, std::int64_t first, std::
 }  // namespace
 
 TScanCheck CheckScan(long double a, long double walkedTo, long double h, const std::vector<long double>& xmins,
-                     const TTruthLimits& limits)
+                     const TTruthLimits& limits, bool placeFound)
 {
     TCoreFloatingPoint setting;
     TScanCheck check;
@@ -96,7 +96,7 @@ TScanCheck CheckScan(long double a, long double walkedTo, long double h, const s
             nearest = Nearest(truth, 0, truth.MinimumCount(), x);
         }
         bracket.minimumNumber = nearest;
-        if (nearest >= 0 && bracket.verdict == TBracketVerdict::rounding)
+        if (nearest >= 0 && (bracket.verdict == TBracketVerdict::rounding || placeFound))
             bracket.minimumX = truth.Minimum(nearest).x;
         check.brackets.push_back(bracket);
     }

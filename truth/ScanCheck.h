@@ -23,8 +23,8 @@ struct TBracketCheck {
     // minimum nearest xmin, -1 when the interval checked has none.
     std::int64_t minimumNumber = -1;
     // rounding with a minimum near: that minimum's x*, rounded to nearest
-    // (placed for the rounding brackets only: the found ones can be
-    // millions, and each bracket is kept small).
+    // (placed for the rounding brackets only, unless asked for the found
+    // ones too: those can be millions, and the chart needs none of them).
     long double minimumX = 0;
 };
 
@@ -44,5 +44,6 @@ inline constexpr std::size_t kMissedListed = 10000;
 // Checks the minima xmins (in the list's order) that a scan with step h
 // reported for [a, b], of which it walked [a, walkedTo]. Computes in the
 // core's floating-point setting. A limit reached ends it with TTruthStopped.
+// With placeFound, the found brackets get their minimum's x* as well.
 TScanCheck CheckScan(long double a, long double walkedTo, long double h, const std::vector<long double>& xmins,
-                     const TTruthLimits& limits = {});
+                     const TTruthLimits& limits = {}, bool placeFound = false);

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include "Progress.h"
+#include "RunCommand.h"  // kMaxTablePoints
 #include "WorkCount.h"
 
 class QLabel;
@@ -139,8 +140,3 @@ inline constexpr int kFormWidth = 870;
 inline constexpr int kFormHeight = 640;
 inline constexpr int kContentsWidth = 857;
 inline constexpr int kContentsHeight = 593;
-
-// The most points the chart is given: a million points already put more
-// than a thousand on each pixel column of the plot; more would only make
-// the window slow and take memory without showing anything more.
-inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;
