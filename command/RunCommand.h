@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "TablePoints.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
@@ -19,10 +20,6 @@ inline const std::string kSearchStepTooSmall = "Ошибка ввода данн
 inline const std::string kTableStepNotPositive = "Ошибка ввода данных!\rШаг таблицы должен быть больше нуля!";
 inline const std::string kTableStepTooSmall = "Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!";
 
-// The most points the chart is given: a million points already put more
-// than a thousand on each pixel column of the plot; more would only make
-// the window slow and take memory without showing anything more.
-inline constexpr std::uint64_t kMaxTablePoints = 1'000'000;
 std::string TableTooLargeMessage();
 
 // The texts of one run. The batch program has no table step: without one,

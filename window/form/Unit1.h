@@ -10,7 +10,7 @@
 #include <qcustomplot.h>
 
 #include "Progress.h"
-#include "RunCommand.h"  // kMaxTablePoints
+#include "TablePoints.h"
 #include "WorkCount.h"
 
 class QLabel;
