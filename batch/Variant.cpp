@@ -125,7 +125,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
             },
             [&](const FoundMinimum& found) {
                 pending = found;
-                check.xmins.push_back(found.xmin);
+                check.minima.push_back(found);
             });
         check.walkedTo = numbers.b;
         check.walkedAll = true;
@@ -143,7 +143,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
                           " с (--no-limit снимает предел)";
         return skipped;
     }
-    result.minima = static_cast<int>(check.xmins.size());
+    result.minima = static_cast<int>(check.minima.size());
     if (!check.walkedAll)
         check.walkedTo = numbers.a * (1 - walkedShare) + numbers.b * walkedShare;
     if (result.status == TVariantStatus::stopped) {
@@ -157,7 +157,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         TTruthLimits limits;
         limits.cancel = options.interrupt;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kCheckBudgetSeconds);
-        const TScanCheck scanCheck = CheckScan(check.a, check.walkedTo, check.h, check.xmins, limits, true);
+        const TScanCheck scanCheck = CheckScan(check.a, check.walkedTo, check.minima, limits, true);
         result.summary = CheckSummary(check, scanCheck, options.separator);
         std::size_t i = 0;
         for (TVariantLine& line : result.lines) {
@@ -165,7 +165,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
                 continue;
             const TBracketCheck& bracket = scanCheck.brackets[i++];
             line.verdict = bracket.verdict;
-            if (bracket.verdict != TBracketVerdict::pole && bracket.minimumNumber >= 0)
+            if (bracket.minimumNumber >= 0)
                 line.xStar = bracket.minimumX;
         }
         for (const TCriticalPoint& p : scanCheck.missed)

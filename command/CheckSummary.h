@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "FindMinima.h"
 #include "ScanCheck.h"
 
 // How long a check may take before it says it was not completed.
 inline constexpr int kCheckBudgetSeconds = 5;
 
 // One run to check: its interval, how far its scan walked, its step and the
-// minima it reported, in the list's order.
+// minima it reported, in the list's order, each with its bracket.
 struct TRunToCheck {
     long double a = 0, b = 0;
     long double walkedTo = 0;
     bool walkedAll = true;
     long double h = 0;
-    std::vector<long double> xmins;
+    std::vector<FoundMinimum> minima;
 };
 
 // The sentence for a finished check.

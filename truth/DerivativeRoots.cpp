@@ -58,9 +58,10 @@ int CompareRoot(const TRootEnclosure& root, const arf_t q, const TDerivatives& d
         return -1;
     if (arf_cmp(root.lower, q) > 0)
         return 1;
-    // f' rises through a minimum's root and falls through a maximum's.
+    // f' rises through a minimum's root and falls through a maximum's: at a
+    // minimum, f'(q) > 0 puts q above the root, so the root lies below q.
     const int sign = SignAt(d, q);
-    return root.isMinimum ? sign : -sign;
+    return root.isMinimum ? -sign : sign;
 }
 
 std::vector<TRootEnclosure> FindDerivativeRoots(const arf_t lo, const arf_t hi, const TDerivatives& d,

@@ -51,7 +51,7 @@ std::int64_t Nearest(const TTrueCriticalPoints& truth, std::int64_t first, std::
 }
 }  // namespace
 
-TScanCheck CheckScan(long double a, long double walkedTo, long double h, const std::vector<long double>& xmins,
+TScanCheck CheckScan(long double a, long double walkedTo, const std::vector<FoundMinimum>& lines,
                      const TTruthLimits& limits, bool placeFound)
 {
     TCoreFloatingPoint setting;
@@ -59,44 +59,46 @@ TScanCheck CheckScan(long double a, long double walkedTo, long double h, const s
     // The truth over the interval and every bracket, so that a bracket just
     // below a is matched too.
     long double from = a, to = std::max(a, walkedTo);
-    for (long double x : xmins) {
-        from = std::min(from, Checked(x - h));
-        to = std::max(to, Checked(x + h));
+    for (const FoundMinimum& line : lines) {
+        from = std::min(from, line.xLeft);
+        to = std::max(to, line.xRight);
     }
     const TTrueCriticalPoints truth = FindCriticalPoints(from, to, limits);
     check.gap = truth.Gap();
+    check.numberedFrom = truth.From();
     check.from = std::max(a, truth.From());
     check.to = std::max(check.from, std::max(a, walkedTo));
 
     TFound found(truth.MinimumCount());
     std::int64_t foundOutside = 0;
     const TTrueCriticalPoints::Range inside = truth.MinimaWithin({check.from, 0}, {check.to, 0});
-    check.brackets.reserve(xmins.size());
-    for (std::size_t i = 0; i < xmins.size(); ++i) {
+    check.brackets.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i % kLimitsEvery == 0)
             CheckTruthLimits(limits);
-        const long double x = xmins[i];
+        const FoundMinimum& line = lines[i];
         TBracketCheck bracket;
-        if (std::fabs(x) <= h) {
-            bracket.verdict = TBracketVerdict::pole;
-            check.brackets.push_back(bracket);
-            continue;
-        }
-        const TTrueCriticalPoints::Range held = truth.MinimaWithin({x, -h}, {x, h});
+        // The scan's own ends, exact as they are: the values it compared.
+        const TTrueCriticalPoints::Range held = truth.MinimaWithin({line.xLeft, 0}, {line.xRight, 0});
+        const bool pole = line.xLeft <= 0 && 0 <= line.xRight;
         std::int64_t nearest = -1;
         if (held.last > held.first) {
-            nearest = Nearest(truth, held.first, held.last, x);
+            nearest = Nearest(truth, held.first, held.last, line.xmin);
             if (found.Insert(nearest)) {
                 bracket.verdict = TBracketVerdict::found;
                 ++check.foundCount;
                 if (nearest < inside.first || nearest >= inside.last)
                     ++foundOutside;
+            } else if (pole) {
+                nearest = -1;  // found before: the pole found nothing itself
             }
-        } else if (truth.MinimumCount() > 0) {
-            nearest = Nearest(truth, 0, truth.MinimumCount(), x);
+        } else if (truth.MinimumCount() > 0 && !pole) {
+            nearest = Nearest(truth, 0, truth.MinimumCount(), line.xmin);
         }
+        if (pole)
+            bracket.verdict = TBracketVerdict::pole;
         bracket.minimumNumber = nearest;
-        if (nearest >= 0 && (bracket.verdict == TBracketVerdict::rounding || placeFound))
+        if (nearest >= 0 && (bracket.verdict != TBracketVerdict::found || placeFound))
             bracket.minimumX = truth.Minimum(nearest).x;
         check.brackets.push_back(bracket);
     }

@@ -231,6 +231,76 @@ TEST(CriticalPoints, MinimaWithinARange)
     }
 }
 
+TEST(CriticalPoints, EveryRootAgainstItsOwnEndsAndPointsInside)
+{
+    // Where q lies inside a root's enclosure only the sign of f' at q places
+    // the root: at a minimum f'(q) > 0 puts q above it, at a maximum below.
+    // Each critical point of [-200, 12], bisected and from the lattice, is
+    // compared with its enclosure's two ends and seven points strictly
+    // between them; MPFR's Newton root says which side is right. The minima
+    // between a minimum's own ends are that minimum and no other.
+    const TTrueCriticalPoints truth = FindCriticalPoints(-200, 12);
+    ASSERT_GT(truth.PointCount(), 60);
+    int insideLattice = 0;
+    for (std::int64_t i = 0; i < truth.PointCount(); ++i) {
+        const TCriticalPoint p = truth.Point(i);
+        TMpfr root, at;
+        MpfrCriticalPoint(root, p.x);
+        // The enclosure the truth compares with: the lattice's own below -64,
+        // else the point's, as its extended pairs.
+        TRootEnclosure enclosure{TArf(), TArf(), p.isMinimum};
+        const bool lattice = p.x < -64;
+        if (lattice) {
+            TMpfr m;
+            mpfr_const_pi(m, MPFR_RNDN);
+            mpfr_div(m, root, m, MPFR_RNDN);
+            enclosure = LatticeEnclosure(mpfr_get_si(m, MPFR_RNDN), Lattice());
+            ASSERT_EQ(enclosure.isMinimum, p.isMinimum) << i;
+        } else {
+            ArfFromWide(enclosure.lower, p.lower);
+            ArfFromWide(enclosure.upper, p.upper);
+        }
+        TArf width, q;
+        arf_sub(width, enclosure.upper, enclosure.lower, ARF_PREC_EXACT, ARF_RND_DOWN);
+        for (int eighth = 0; eighth <= 8; ++eighth) {
+            arf_mul_si(q, width, eighth, ARF_PREC_EXACT, ARF_RND_DOWN);
+            arf_mul_2exp_si(q, q, -3);
+            arf_add(q, q, enclosure.lower, ARF_PREC_EXACT, ARF_RND_DOWN);
+            arf_get_mpfr(at, q, MPFR_RNDN);
+            ASSERT_EQ(mpfr_prec_t(arf_bits(q)) <= mpfr_get_prec(at), true) << "q is not exact in MPFR";
+            const int expected = mpfr_cmp(root, at) < 0 ? -1 : 1;
+            EXPECT_EQ(CompareRoot(enclosure, q, kDerivativesOfF), expected)
+                << "point " << i << " at " << MpfrText(root) << ", q at eighth " << eighth;
+            // The same through the count of minima, for q rounded to two
+            // extended reals, where that stays in the enclosure.
+            const TWideReal wide = WideFrom(q, ARF_RND_DOWN);
+            TArf back;
+            ArfFromWide(back, wide);
+            if (p.isMinimum && arf_cmp(back, enclosure.lower) >= 0) {
+                insideLattice += lattice && arf_cmp(back, enclosure.lower) > 0;
+                arf_get_mpfr(at, back, MPFR_RNDN);
+                const int side = mpfr_cmp(root, at) < 0 ? -1 : 1;
+                EXPECT_EQ(CompareRoot(enclosure, back, kDerivativesOfF), side) << i << ' ' << eighth;
+                const std::int64_t below = truth.MinimaBelow(wide, false);
+                EXPECT_EQ(truth.MinimaBelow(wide, true), below) << i << ' ' << eighth;
+                const TTrueCriticalPoints::Range own = truth.MinimaWithin(wide, wide);
+                EXPECT_EQ(own.last - own.first, 0) << i << ' ' << eighth;
+                // p is the last minimum at or below q, or the first above.
+                const std::int64_t index = side < 0 ? below - 1 : below;
+                ASSERT_TRUE(index >= 0 && index < truth.MinimumCount()) << i << ' ' << eighth;
+                EXPECT_TRUE(SameExtended(truth.Minimum(index).x, p.x)) << i << ' ' << eighth;
+            }
+        }
+        if (p.isMinimum) {
+            const TTrueCriticalPoints::Range own = truth.MinimaWithin(p.lower, p.upper);
+            ASSERT_EQ(own.last - own.first, 1) << "point " << i << " at " << MpfrText(root);
+            EXPECT_TRUE(SameExtended(truth.Minimum(own.first).x, p.x)) << i;
+        }
+    }
+    // The lattice's windows are wide enough for points strictly inside.
+    EXPECT_GT(insideLattice, 0);
+}
+
 TEST(CriticalPoints, LimitsStopTheWork)
 {
     std::atomic<bool> cancel{true};

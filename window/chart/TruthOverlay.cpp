@@ -71,7 +71,7 @@ void TTruthOverlay::start(TRunToCheck run)
         limits.cancel = &raw->cancel;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBudgetSeconds);
         try {
-            outcome->check = CheckScan(run.a, run.walkedTo, run.h, run.xmins, limits);
+            outcome->check = CheckScan(run.a, run.walkedTo, run.minima, limits);
         } catch (const TTruthStopped& stopped) {
             outcome->stopped = true;
             outcome->gap = stopped.gap;
@@ -144,9 +144,11 @@ void TTruthOverlay::show(const Outcome& outcome)
     } else {
         text = QString::fromStdString(CheckSummary(run, check, DecimalSeparator()));
         std::unordered_map<std::int64_t, int> foundBy;  // true minimum -> line
-        for (std::size_t i = 0; i < check.brackets.size(); ++i)
-            if (check.brackets[i].verdict == TBracketVerdict::found)
-                foundBy[check.brackets[i].minimumNumber] = static_cast<int>(i) + 1;
+        for (std::size_t i = 0; i < check.brackets.size(); ++i) {
+            const TBracketCheck& b = check.brackets[i];
+            if (b.verdict == TBracketVerdict::found || (b.verdict == TBracketVerdict::pole && b.minimumNumber >= 0))
+                foundBy[b.minimumNumber] = static_cast<int>(i) + 1;
+        }
 
         // The missed minima: hollow grey marks.
         if (!check.missed.empty()) {
@@ -175,6 +177,8 @@ void TTruthOverlay::show(const Outcome& outcome)
             if (b.verdict == TBracketVerdict::pole) {
                 remarks_[i] = QStringLiteral("Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0, "
                                              "слева от которого f уходит в −∞");
+                if (b.minimumNumber >= 0)
+                    remarks_[i] += QStringLiteral("\nЭта же скобка содержит минимум f: x ≈ %1, его нашла эта строка").arg(Approximately(b.minimumX));
             } else if (b.verdict == TBracketVerdict::rounding) {
                 chart_->setMinimumHollow(number, true);
                 QString remark = QStringLiteral("Не минимум f, а след округления: значения f на концах скобки "

@@ -321,7 +321,7 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
                 report(CoveredShare(fields.a, fields.b, found.xmin));
             Chart1->addMinimum(++number, found.xmin);
             SearchTraces->addMinimum(number, found);
-            check.xmins.push_back(found.xmin);
+            check.minima.push_back(found);
         });
     check.walkedTo = fields.b;
     check.walkedAll = true;

@@ -195,6 +195,79 @@ TEST_F(TruthOverlayTest, ABracketAroundZeroIsThePole)
     EXPECT_EQ(HollowMarks(*form), 0);
 }
 
+TEST_F(TruthOverlayTest, EachLineIsJudgedOnTheBracketItsScanNarrowed)
+{
+    // State: the start interval, h = 1.  Action: press.  Expected: the lines
+    // 0,6997032 and 6,2464870 come from the brackets [0,2; 2,2] and [5,2;
+    // 7,2], which hold the true minima and not x = 0: two of three found,
+    // 10,8766963 missed; no pole, and no grey mark at 0,6997.
+    runAndCheck({nullptr, nullptr, "1"});
+    ASSERT_EQ(linesBefore, QStringList({Text("1-й минимум= 0,6997032"), Text("2-й минимум= 6,2464870")}));
+    EXPECT_EQ(form->Truth->summaryText(), Text("Найдено 2 из 3 минимумов f; пропущен: x ≈ 10,8766963"));
+    QCPGraph* missed = form->Truth->missedMarks();
+    ASSERT_NE(missed, nullptr);
+    ASSERT_EQ(missed->dataCount(), 1);
+    EXPECT_NEAR(missed->data()->at(0)->key, 10.8766963, 1e-7);
+    EXPECT_EQ(HollowMarks(*form), 0);
+    for (const TMinimumMark& mark : form->Chart1->minima()) {
+        const QString tip = form->Truth->toolTipAt(Pixel(form->Chart1, mark.x, mark.y));
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_FALSE(tip.contains(Text("полюс"))) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(Text("Не минимум f"))) << tip.toStdString();
+    }
+
+    // State: [0,0001; 2], h = 0,7.  Expected: its one line found the one
+    // minimum, though |xmin| < h.
+    runAndCheck({"0,0001", "2", "0,7"});
+    ASSERT_EQ(linesBefore.size(), 1);
+    EXPECT_EQ(form->Truth->summaryText(), Text("Найден единственный минимум f на [0,0001; 2]"));
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(HollowMarks(*form), 0);
+}
+
+TEST_F(TruthOverlayTest, ABracketThatHoldsThePoleAndAMinimumNamesBoth)
+{
+    // State: [-0,3; 2], h = 1.  Action: press.  Expected: the one line's
+    // bracket [-1,3; 0,7] holds x = 0 and x* = 0,6997050: the pole, and the
+    // minimum found, none missed; the mark's tooltip says both.
+    runAndCheck({"-0,3", "2", "1"});
+    ASSERT_EQ(linesBefore.size(), 1);
+    EXPECT_EQ(form->Truth->summaryText(), Text("1 строка списка — 1 минимум f и полюс x = 0"));
+    EXPECT_EQ(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(HollowMarks(*form), 0);
+    const TMinimumMark& mark = form->Chart1->minima().front();
+    const QString tip = form->Truth->toolTipAt(Pixel(form->Chart1, mark.x, mark.y));
+    EXPECT_TRUE(tip.contains(Text("содержит полюс x = 0"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(Text("Эта же скобка содержит минимум f: x ≈ 0,6997050, его нашла эта строка")))
+        << tip.toStdString();
+}
+
+TEST_F(TruthOverlayTest, StepsOfAboutOneSpacingAtAMinimum)
+{
+    // State: steps of about one spacing of the reals at x* = 0,6997050 and
+    // at 10,8766963, eps = 1 (the texts read back to 0xb.31fdd4ddb887f47p-4,
+    // ...f6fp-4, h = 0x8.96e503689814384p-67, and 0xa.e06f2b6d3ff99cp+0,
+    // ...9e8p+0, h = 0xb.122d3f0c90020d2p-63).  Action: press.  Expected:
+    // f' in MPFR has the same sign at both ends of every line's own bracket
+    // (tests/truth/ScanCheckCrossTest): no bracket holds x*, every line is
+    // rounding's, and x* is missed.
+    runAndCheck({"0,69970496321505669775", "0,6997049632150566999", "0,00000000000000000005820425498627476276", "1"});
+    ASSERT_EQ(linesBefore.size(), 8);
+    EXPECT_EQ(form->Truth->summaryText(),
+              Text("8 строк списка — 0 минимумов f и 8 скобок из-за округления; пропущен: x ≈ 0,6997050"));
+    EXPECT_EQ(HollowMarks(*form), 8);
+    ASSERT_NE(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(form->Truth->missedMarks()->dataCount(), 1);
+
+    runAndCheck({"10,876696314022387957", "10,876696314022387992", "0,0000000000000000012003205399595539679", "1"});
+    ASSERT_EQ(linesBefore.size(), 7);
+    EXPECT_EQ(form->Truth->summaryText(),
+              Text("7 строк списка — 0 минимумов f и 7 скобок из-за округления; пропущен: x ≈ 10,8766963"));
+    EXPECT_EQ(HollowMarks(*form), 7);
+    ASSERT_NE(form->Truth->missedMarks(), nullptr);
+    EXPECT_EQ(form->Truth->missedMarks()->dataCount(), 1);
+}
+
 TEST_F(TruthOverlayTest, ANewRunCancelsTheCheckUnderWay)
 {
     // State: a run with h = 3 just shown, its check under way.  Action:
