@@ -11,6 +11,7 @@
 #include "Metod_zolotogo_sechenia.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"
+#include "WorkEstimate.h"
 
 namespace {
 const char* const kStoppedLine = "Поиск остановлен при x = ";
@@ -77,7 +78,8 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         // Without a table step the table makes one point: only the search
         // step can be refused.
         work = CountRunWork(numbers.a, numbers.b, numbers.h, std::nullopt);
-        if (const std::string refusal = StepRefusal(work); !refusal.empty()) {
+        const double minima = ExpectedMinima(numbers.a, numbers.b, numbers.h, work.scan.count);
+        if (const std::string refusal = StepRefusal(work, minima); !refusal.empty()) {
             result.status = TVariantStatus::inputError;
             result.message = refusal;
             return result;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "FloatEnv.h"
+#include "ReportNumber.h"
+
 namespace {
 // The missed minima named in the summary; the rest are counted.
 constexpr int kMissedNamed = 3;
@@ -38,16 +41,20 @@ std::string RussianPlural(std::int64_t n, const char* one, const char* few, cons
 
 std::string ApproximateNumber(long double x, char separator)
 {
+    if (!(std::fabs(x) < 1e7L))
+        return ShortNumber(x, separator);
     char buffer[64];
-    if (std::fabs(x) < 1e7L)
-        std::snprintf(buffer, sizeof buffer, "%.7Lf", x);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.10LE", x);
+    std::snprintf(buffer, sizeof buffer, "%.7Lf", x);
     return WithSeparator(buffer, separator);
 }
 
 std::string ShortNumber(long double x, char separator)
 {
+    // From 10^7 on in the list's exponent form ("-9,223372E18"), not C's.
+    if (!(std::fabs(x) < 1e7L)) {
+        const TCoreFloatingPoint setting;
+        return FormatReportNumber(x, separator);
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.8Lg", x);
     return WithSeparator(buffer, separator);

@@ -31,7 +31,8 @@ std::string CheckGapText(TTruthGap gap);
 // The Russian word for n things: one (1, 21, ...), few (2-4, 22-24, ...) or
 // many (0, 5-20, 25-30, ...).
 std::string RussianPlural(std::int64_t n, const char* one, const char* few, const char* many);
-// x with 7 decimals, in the separator given; large ones in exponent form.
+// x with 7 decimals, in the separator given; from 10^7 on as ShortNumber.
 std::string ApproximateNumber(long double x, char separator);
-// A number of the interval written short, in the separator given.
+// A number of the interval written short, in the separator given; from 10^7
+// on as the list writes numbers.
 std::string ShortNumber(long double x, char separator);

@@ -11,6 +11,12 @@ std::string TableTooLargeMessage()
            std::to_string(kMaxTablePoints) + " точек!";
 }
 
+std::string ListTooLargeMessage()
+{
+    return "Ошибка ввода данных!\rШаг поиска слишком мал: в списке было бы больше " +
+           std::to_string(kMaxListedMinima) + " минимумов!";
+}
+
 long double RunNumber(const std::string& text, char separator) { return StrToFloat(text, separator); }
 
 TRunRead ReadRunTexts(const TRunTexts& texts, char separator)
@@ -30,12 +36,14 @@ TRunRead ReadRunTexts(const TRunTexts& texts, char separator)
     return {numbers, {}};
 }
 
-std::string StepRefusal(const RunCount& work)
+std::string StepRefusal(const RunCount& work, double expectedMinima)
 {
     if (work.scan.verdict == WalkCount::NotPositive)
         return kSearchStepNotPositive;
     if (work.scan.verdict == WalkCount::NeverEnds)
         return kSearchStepTooSmall;
+    if (expectedMinima > static_cast<double>(kMaxListedMinima))
+        return ListTooLargeMessage();
     if (work.table.verdict == WalkCount::NotPositive)
         return kTableStepNotPositive;
     if (work.table.verdict == WalkCount::NeverEnds)

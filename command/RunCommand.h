@@ -21,6 +21,7 @@ inline const std::string kTableStepNotPositive = "Ошибка ввода дан
 inline const std::string kTableStepTooSmall = "Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!";
 
 std::string TableTooLargeMessage();
+std::string ListTooLargeMessage();
 
 // The texts of one run. The batch program has no table step: without one,
 // only the four numbers' texts are read.
@@ -54,8 +55,9 @@ TRunRead ReadRunTexts(const TRunTexts& texts, char separator);
 long double RunNumber(const std::string& text, char separator);
 
 // The refusal for a search step or a table step with which a walk would
-// never end, or for a table with too many points; empty when the run may go.
-std::string StepRefusal(const RunCount& work);
+// never end, for a list with too many minima or a table with too many
+// points; empty when the run may go. expectedMinima: ExpectedMinima's count.
+std::string StepRefusal(const RunCount& work, double expectedMinima);
 
 // The time the run's walks are expected to take: the table's points and the
 // scan's centres (those it tests itself when it passes quiet stretches) with

@@ -121,8 +121,7 @@ WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double se
     return work;
 }
 
-double MinimaSeconds(long double a, long double b, long double h, std::uint64_t centres,
-                     double secondsPerEvaluation) noexcept
+double ExpectedMinima(long double a, long double b, long double h, std::uint64_t centres) noexcept
 {
     const TCoreFloatingPoint setting;
     constexpr long double twoPi = 6.283185307179586476925L;
@@ -130,8 +129,14 @@ double MinimaSeconds(long double a, long double b, long double h, std::uint64_t 
     // Halves, so that end - a cannot overflow.
     const long double byPeriods = end > a ? (end / 2 - a / 2) / twoPi * 2 + 3 : 1;
     const long double byCentres = static_cast<long double>(centres) / 2 + 1;
-    const long double seconds = std::fmin(byPeriods, byCentres) * kEvaluationsPerMinimum * secondsPerEvaluation;
-    if (!(seconds <= std::numeric_limits<double>::max()))
+    const long double minima = std::fmin(byPeriods, byCentres);
+    if (!(minima <= std::numeric_limits<double>::max()))
         return std::numeric_limits<double>::infinity();
-    return static_cast<double>(seconds);
+    return static_cast<double>(minima);
+}
+
+double MinimaSeconds(long double a, long double b, long double h, std::uint64_t centres,
+                     double secondsPerEvaluation) noexcept
+{
+    return ExpectedMinima(a, b, h, centres) * kEvaluationsPerMinimum * secondsPerEvaluation;
 }

@@ -64,9 +64,16 @@ double SearchEvaluations(long double a, long double b, long double h, long doubl
 WorkEstimate EstimateWork(std::uint64_t points, std::uint64_t centres, double searchEvaluations,
                           double secondsPerEvaluation, const WalkSettings& walk = {}) noexcept;
 
-// The time the window takes for the minima of a scan over [a, b] with step h
-// and `centres` centres: at most about one minimum a period of the cosine,
-// never more than every other centre, and none whose centre lies above
-// 12 + h, since from x = 12 on f rises (e^x(x - 3)/x^4 >= 70 > 30 there).
+// The minima that a scan over [a, b] with step h and `centres` centres
+// reports, at most, about: f has at most one local minimum a period of the
+// cosine (far left, where f is almost -30 cos x, exactly one, near each
+// 2 pi k), a bracket takes at least two centres, and none lies above 12 + h,
+// since from x = 12 on f rises (e^x(x - 3)/x^4 >= 70 > 30 there). With a
+// step well under a period, less than 4 above the minima reported; a longer
+// step passes minima by, and the count is a bound only. Infinite beyond the doubles.
+double ExpectedMinima(long double a, long double b, long double h, std::uint64_t centres) noexcept;
+
+// The time the window takes for those minima, at kEvaluationsPerMinimum
+// each.
 double MinimaSeconds(long double a, long double b, long double h, std::uint64_t centres,
                      double secondsPerEvaluation) noexcept;

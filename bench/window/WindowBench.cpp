@@ -6,12 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,6 +116,13 @@ void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,000
 // progress dialog shows; where asked, a click on its Cancel button once the
 // list holds half the minima, and the time from the click until the dialog
 // hides; the message that follows a cancel is closed.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 class PressWatch : public QObject {
 public:
     PressWatch(const TForm1& form, int cancelAtLines) : form_(form), cancelAtLines_(cancelAtLines)
@@ -123,6 +132,14 @@ public:
     ~PressWatch() override { stopped_ = true; }
     qint64 longestGapNs = 0;
     qint64 cancelNs = -1;
+    // The passes, and those that came more than 100 ms after the one before.
+    qint64 passes = 0;
+    qint64 passesOver100Ms = 0;
+    // The longest stretch in the window thread's own processor time, and the
+    // passes more than 100 ms of it apart: what the stretches are on an idle
+    // machine, where a busy one stretches them in time.
+    qint64 longestGapCpuNs = 0;
+    qint64 passesOver100MsCpu = 0;
 
 protected:
     bool event(QEvent* event) override
@@ -135,8 +152,17 @@ protected:
         if (dialog != nullptr && dialog->isVisible()) {
             if (!clock_.isValid())
                 clock_.start();
-            longestGapNs = std::max(longestGapNs, clock_.nsecsElapsed() - lastNs_);
+            const qint64 gapNs = clock_.nsecsElapsed() - lastNs_;
+            longestGapNs = std::max(longestGapNs, gapNs);
+            ++passes;
+            passesOver100Ms += gapNs > 100'000'000;
             lastNs_ = clock_.nsecsElapsed();
+            const qint64 cpuNs = ThreadCpuNs();
+            if (lastCpuNs_ >= 0) {
+                longestGapCpuNs = std::max(longestGapCpuNs, cpuNs - lastCpuNs_);
+                passesOver100MsCpu += cpuNs - lastCpuNs_ > 100'000'000;
+            }
+            lastCpuNs_ = cpuNs;
             if (cancelAtLines_ > 0 && !cancelled_.isValid() && form_.Memo1->document()->blockCount() >= cancelAtLines_) {
                 cancelled_.start();
                 dialog->findChild<QPushButton*>()->click();
@@ -156,6 +182,7 @@ private:
     QElapsedTimer clock_;
     QElapsedTimer cancelled_;
     qint64 lastNs_ = 0;
+    qint64 lastCpuNs_ = -1;
     bool stopped_ = false;
 };
 
@@ -292,6 +319,130 @@ BENCHMARK(BM_ManyMinimaCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_ManyMinimaCaretMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ManyMinimaNextPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ManyMinimaClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
+
+// The far end of what the list takes: [-10^7; -1], h = 1, 1,591,549 minima
+// (the list is refused beyond 5,000,000). The press against the core alone
+// (the window's share: at most a quarter of the core's time), with the
+// longest stretch without events under the dialog and the share of passes
+// through the event queue more than 100 ms apart; then the copy of the
+// minima (its longest stretch without events) and the next press, each
+// after such a run set up outside the timing. One iteration each: a run
+// takes most of a minute.
+const char* const kTenMillion[] = {"-10000000", "-1", "1", "0,00001", "10"};
+const char* const kStartTexts[] = {"0,2", "12", "0,001", "0,00001", "0,1"};
+
+void SetTexts(TForm1& form, const char* const (&texts)[5])
+{
+    SetDecimalSeparator(',');
+    TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(QString::fromUtf8(texts[i]));
+}
+
+void BM_PressTenMillion(benchmark::State& state)
+{
+    TForm1 form;
+    SetTexts(form, kTenMillion);
+    double longestGap = 0;
+    double passes = 0, slow = 0, longestGapCpu = 0, slowCpu = 0;
+    for (auto _ : state) {
+        const PressWatch watch(form, 0);
+        form.Button1Click(form.Button1);
+        longestGap = std::max(longestGap, static_cast<double>(watch.longestGapNs) / 1e6);
+        passes += static_cast<double>(watch.passes);
+        slow += static_cast<double>(watch.passesOver100Ms);
+        longestGapCpu = std::max(longestGapCpu, static_cast<double>(watch.longestGapCpuNs) / 1e6);
+        slowCpu += static_cast<double>(watch.passesOver100MsCpu);
+    }
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["passes"] = passes;
+    state.counters["share_over_100ms"] = passes > 0 ? slow / passes : 0;
+    state.counters["longest_gap_cpu_ms"] = longestGapCpu;
+    state.counters["share_over_100ms_cpu"] = passes > 0 ? slowCpu / passes : 0;
+}
+
+void BM_CoreTenMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -10000000.0L, -1.0L); }
+
+// The longest stretch between two passes through the event queue from its
+// making on, in time and in the window thread's processor time; the copy's
+// own dialog, when it shows, is left to run.
+class GapWatch : public QObject {
+public:
+    GapWatch()
+    {
+        clock_.start();
+        lastCpuNs_ = ThreadCpuNs();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    ~GapWatch() override { stopped_ = true; }
+    qint64 longestGapNs = 0;
+    qint64 longestGapCpuNs = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (stopped_)
+            return true;
+        longestGapNs = std::max(longestGapNs, clock_.nsecsElapsed() - lastNs_);
+        lastNs_ = clock_.nsecsElapsed();
+        const qint64 cpuNs = ThreadCpuNs();
+        longestGapCpuNs = std::max(longestGapCpuNs, cpuNs - lastCpuNs_);
+        lastCpuNs_ = cpuNs;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 lastNs_ = 0;
+    qint64 lastCpuNs_ = 0;
+    bool stopped_ = false;
+};
+
+// «Копировать минимумы» after the run.
+void BM_TenMillionCopy(benchmark::State& state)
+{
+    TForm1 form;
+    SetTexts(form, kTenMillion);
+    form.Button1Click(form.Button1);
+    for (auto _ : state) {
+        // The events before the copy are handled first.
+        QCoreApplication::processEvents();
+        const GapWatch watch;
+        QElapsedTimer copy;
+        copy.start();
+        form.Chart1->copyMinimaAction()->trigger();
+        state.counters["copy_ms"] = static_cast<double>(copy.elapsed());
+        // The stretch from the last slice to the end of the copy, too.
+        QCoreApplication::processEvents();
+        state.counters["longest_gap_ms"] = static_cast<double>(watch.longestGapNs) / 1e6;
+        state.counters["longest_gap_cpu_ms"] = static_cast<double>(watch.longestGapCpuNs) / 1e6;
+    }
+    state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
+}
+
+// The next press, with the start texts, after the run: its results let go.
+void BM_TenMillionNextPress(benchmark::State& state)
+{
+    TForm1 form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetTexts(form, kTenMillion);
+        form.Button1Click(form.Button1);
+        SetTexts(form, kStartTexts);
+        state.ResumeTiming();
+        form.Button1Click(form.Button1);
+        benchmark::DoNotOptimize(form.Chart1->minima().size());
+    }
+}
+
+BENCHMARK(BM_PressTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CoreTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TenMillionCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TenMillionNextPress)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer

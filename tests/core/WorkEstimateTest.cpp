@@ -1,5 +1,6 @@
 // The estimate of a run's time from its points and centres.
 
+#include "FindMinima.h"
 #include "FloatEnv.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"
@@ -200,3 +201,46 @@ TEST(WorkEstimate, EvaluationIsMeasuredOnceAndKept)
 }
 
 }  // namespace
+
+namespace {
+struct MinimaRow {
+    long double a, b, h;
+    bool tight;  // a step well under a period, which passes no minimum by
+};
+}  // namespace
+
+TEST(ExpectedMinima, NeverBelowTheMinimaReportedAndTightForShortSteps)
+{
+    // Far left one minimum a period; intervals that reach x > 0 (the pole,
+    // the three minima there); an interval beyond 12, where f rises: less
+    // than 4 above the minima reported. A step longer than a period, where
+    // the scan passes minima by: never below them.
+    const MinimaRow rows[] = {
+        {0.2L, 12, 0.001L, true},  {-30000, -1, 1, true}, {-1000.05L, 12, 0.1L, true}, {-100.25L, 100, 0.5L, true},
+        {13, 1000, 1, true},       {-20, -19, 0.01L, true}, {-1000, -1, 7, false},      {-1000, -1, 20, false},
+    };
+    for (const MinimaRow& row : rows) {
+        SCOPED_TRACE(static_cast<double>(row.a));
+        SCOPED_TRACE(static_cast<double>(row.h));
+        const RunCount work = CountRunWork(row.a, row.b, row.h, std::nullopt);
+        const double expected = ExpectedMinima(row.a, row.b, row.h, work.scan.count);
+        const double reported =
+            static_cast<double>(FindMinima(row.a, row.b, row.h, 1e-6L, [](const std::string&) {}));
+        EXPECT_GE(expected, reported);
+        if (row.tight) {
+            EXPECT_LT(expected, reported + 4);
+        }
+    }
+}
+
+TEST(ExpectedMinima, TheWidestIntervalsAreCountedWithoutAFlag)
+{
+    // [-2^63; -1] with h = 1: about 1.47e18 minima, far beyond any list;
+    // no flag raised on the way.
+    SetFloatingPointEnvironment();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const long double a = -9223372036854775808.0L;
+    const RunCount work = CountRunWork(a, -1, 1, std::nullopt);
+    EXPECT_NEAR(ExpectedMinima(a, -1, 1, work.scan.count), 9223372036854775808.0 / 6.283185307179586, 1e4);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}

@@ -34,6 +34,8 @@ inline const char* const kTableStepNotPositive = "Ошибка ввода дан
 inline const char* const kTableStepTooSmall = "Ошибка ввода данных!\nШаг таблицы слишком мал для этого интервала!";
 inline const char* const kTableTooLarge =
     "Ошибка ввода данных!\nШаг таблицы слишком мал: в графике было бы больше 1000000 точек!";
+inline const char* const kListTooLarge =
+    "Ошибка ввода данных!\nШаг поиска слишком мал: в списке было бы больше 5000000 минимумов!";
 
 // ---- The window -----------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "DecimalSeparator.h"
+#include "Disposal.h"
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
@@ -138,7 +139,10 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
 
 void TChart::clearSeries()
 {
-    series_->data()->clear();
+    // Up to a million points: freed away from the window's thread.
+    QSharedPointer<QCPGraphDataContainer> points = series_->data();
+    series_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    DisposeAway(std::move(points));
     marks_->clear();
     hideReadout();
     replot(QCustomPlot::rpQueuedReplot);
@@ -263,7 +267,13 @@ QString TChart::minimaText() const
     // Built when chosen, in one pass over the lines.
     QString text;
     text.reserve(list_->document()->characterCount() + 16 * marks_->marks().size());
-    for (QTextBlock block = list_->document()->begin(); block.isValid(); block = block.next()) {
+    appendMinimaLines(list_->document()->begin(), std::numeric_limits<int>::max(), text);
+    return text;
+}
+
+QTextBlock TChart::appendMinimaLines(QTextBlock block, int count, QString& text) const
+{
+    for (int taken = 0; block.isValid() && taken < count; block = block.next(), ++taken) {
         const QString line = block.text();
         if (line.isEmpty())
             continue;
@@ -272,7 +282,7 @@ QString TChart::minimaText() const
             text += QLatin1Char('\t') + mark->yText;
         text += QLatin1Char('\n');
     }
-    return text;
+    return block;
 }
 
 // ---- Under the mouse --------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QVector>
 
 #include <qcustomplot.h>
@@ -47,6 +48,9 @@ public:
     // gets no mark. The chart is redrawn a few times a second at most while
     // marks come in; showAll() draws the last of them.
     void addMinimum(int number, long double xmin);
+    // Makes room for this many marks at once: a run of millions then never
+    // stops to move the marks it has to a larger block.
+    void reserveMinima(qsizetype count) { marks_->reserve(count); }
     // The marks, in increasing x (for a scan's minima, by number).
     const QVector<TMinimumMark>& minima() const { return marks_->marks(); }
     // The drawing of the marks.
@@ -63,6 +67,14 @@ public:
     void linkList(QPlainTextEdit* list);
     // The list's lines, each minimum's followed by a tab and f(xmin).
     QString minimaText() const;
+    // The same for at most `count` lines from `block` on, appended to text;
+    // gives the block after the last one taken.
+    QTextBlock appendMinimaLines(QTextBlock block, int count, QString& text) const;
+
+    // The summary of the check of the run's minima, whole, for the chart's
+    // description; empty while there is none.
+    void setCheckSummary(const QString& text) { checkSummary_ = text; }
+    const QString& checkSummary() const { return checkSummary_; }
 
     // The mark's tooltip text at a point of the widget; empty when no mark
     // is near it.
@@ -138,6 +150,7 @@ private:
     QCPItemText* readout_ = nullptr;
 
     QPointer<QPlainTextEdit> list_;
+    QString checkSummary_;
     bool haveInterval_ = false;
     QCPRange interval_;
 

@@ -116,6 +116,9 @@ QString ChartDescription(const TChart& chart)
                              QStringLiteral("минимумов"))
                      + QStringLiteral(": ") + marks.join(QStringLiteral("; ")) + rest + QLatin1Char('.');
     }
+    // The check's summary, which the plot may show shortened.
+    if (!chart.checkSummary().isEmpty())
+        parts << chart.checkSummary() + QLatin1Char('.');
     parts << kChartKeys;
     return parts.join(QLatin1Char(' '));
 }

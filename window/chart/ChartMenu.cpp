@@ -3,16 +3,24 @@
 // clipboard, and the whole view.
 #include "Chart.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTextBlock>
 
+#include "Application.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
@@ -142,5 +150,76 @@ void TChart::copyImage()
 
 void TChart::copyMinima()
 {
-    QApplication::clipboard()->setText(minimaText());
+    if (!list_) {
+        QApplication::clipboard()->setText(QString());
+        return;
+    }
+    // A list of millions of lines takes seconds to copy: the text is built a
+    // slice of lines at a time, the window handling its events in between
+    // (not the user's input, which could change the list meanwhile). Where
+    // the whole would take over half a second, a dialog shows how far it
+    // has got and lets the user stop it; it keeps the window from its input.
+    constexpr int kSliceLines = 20000;
+    constexpr qint64 kDialogAfterMilliseconds = 500;
+    const QTextDocument* document = list_->document();
+    const qint64 lines = document->blockCount();
+    // Below this many lines the copy takes a tenth of a second or so: at
+    // once, as it always was.
+    constexpr qint64 kSlicedFrom = 100000;
+    if (lines < kSlicedFrom) {
+        QApplication::clipboard()->setText(minimaText());
+        return;
+    }
+    QString text;
+    text.reserve(document->characterCount() + 16 * marks_->marks().size());
+    QElapsedTimer spent;
+    spent.start();
+    std::unique_ptr<QProgressDialog> dialog;
+    // The dialog takes the focus while it is open; the control that had it
+    // gets it back.
+    std::optional<TKeptFocus> focus;
+    bool stopped = false;
+    qint64 done = 0;
+    for (QTextBlock block = document->begin(); block.isValid();) {
+        block = appendMinimaLines(block, kSliceLines, text);
+        done += kSliceLines;
+        if (!block.isValid())
+            break;
+        if (!dialog && spent.elapsed() * lines > kDialogAfterMilliseconds * done) {
+            focus.emplace();
+            dialog = std::make_unique<QProgressDialog>(QStringLiteral("Копирование минимумов…"),
+                                                       QStringLiteral("Отмена"), 0, 100, window());
+            dialog->setWindowTitle(ApplicationTitle());
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->setMinimumDuration(0);
+            dialog->show();
+            CentreOnScreen(dialog.get());
+        }
+        if (dialog) {
+            // A modal dialog handles the events itself when its value changes.
+            const int percent = static_cast<int>(100 * done / std::max<qint64>(lines, 1));
+            if (percent != dialog->value())
+                dialog->setValue(percent);
+            else
+                QCoreApplication::processEvents();
+            if (dialog->wasCanceled() || !dialog->isVisible()) {
+                stopped = true;
+                break;
+            }
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (dialog) {
+        dialog->hide();
+        dialog.reset();
+        focus->Restore();
+        // The window is active again before the handler returns.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Stopped, the copy leaves the clipboard as it was.
+    if (!stopped)
+        QApplication::clipboard()->setText(text);
 }

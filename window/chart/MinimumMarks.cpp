@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QBitArray>
+
+#include "Disposal.h"
 
 namespace {
 constexpr double kDotSize = 10;
@@ -14,34 +17,70 @@ const QMargins kLabelPadding(3, 0, 3, 0);
 
 // The dots' graph. Where many marks fall on one pixel (tens of thousands
 // in the whole view) they look like one: each pixel's dot is drawn once, so
-// that a redraw costs the pixels covered, not the marks.
+// that a redraw costs the pixels covered, not the marks. The pixels covered
+// are kept from one redraw to the next while the view stays as it is: while
+// a run appends marks, a redraw takes in only the marks added since the last
+// one, so that it costs the same with five million marks as with five
+// thousand. Anything else (a mark inserted or taken away, another view)
+// makes the next redraw walk all marks once.
 class TMarkDots : public QCPGraph {
 public:
     using QCPGraph::QCPGraph;
 
+    void invalidate() { taken_ = -1; }
+
 protected:
-    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
-                         const QCPScatterStyle& style) const override
+    void draw(QCPPainter* painter) override
     {
-        // One bit a pixel of the plot; dots outside it are clipped anyway.
+        if (!mKeyAxis || !mValueAxis || mKeyAxis->range().size() <= 0 || mScatterStyle.isNone())
+            return;
+        takeIn();
+        drawScatterPlot(painter, distinct_, mScatterStyle);
+    }
+
+private:
+    void takeIn()
+    {
         const QRect area = clipRect();
-        QVector<QPointF> distinct;
-        QBitArray drawn(std::max(0, area.width() * area.height()));
-        for (const QPointF& at : scatters) {
-            const int column = static_cast<int>(std::floor(at.x())) - area.left();
-            const int row = static_cast<int>(std::floor(at.y())) - area.top();
-            if (column < 0 || row < 0 || column >= area.width() || row >= area.height()) {
-                distinct.push_back(at);
+        const QCPRange keys = mKeyAxis->range();
+        const QCPRange values = mValueAxis->range();
+        const QCPGraphDataContainer* data = mDataContainer.data();
+        if (taken_ < 0 || area != area_ || keys != keys_ || values != values_ || data != data_ ||
+            data->size() < taken_) {
+            area_ = area;
+            keys_ = keys;
+            values_ = values;
+            data_ = data;
+            taken_ = 0;
+            distinct_.clear();
+            // The dots reach half their size past the plot's edge.
+            reach_ = area.marginsAdded(QMargins(kReach, kReach, kReach, kReach));
+            drawn_ = QBitArray(std::max(0, reach_.width() * reach_.height()));
+        }
+        for (auto it = data->constBegin() + taken_; it != data->constEnd(); ++it) {
+            if (std::isnan(it->value))
                 continue;
-            }
-            const int bit = row * area.width() + column;
-            if (!drawn.testBit(bit)) {
-                drawn.setBit(bit);
-                distinct.push_back(at);
+            const QPointF at = coordsToPixels(it->key, it->value);
+            const int column = static_cast<int>(std::floor(at.x())) - reach_.left();
+            const int row = static_cast<int>(std::floor(at.y())) - reach_.top();
+            if (!(column >= 0 && row >= 0 && column < reach_.width() && row < reach_.height()))
+                continue;
+            const int bit = row * reach_.width() + column;
+            if (!drawn_.testBit(bit)) {
+                drawn_.setBit(bit);
+                distinct_.push_back(at);
             }
         }
-        QCPGraph::drawScatterPlot(painter, distinct, style);
+        taken_ = data->size();
     }
+
+    static constexpr int kReach = static_cast<int>(kHighlightedDotSize);
+    qsizetype taken_ = -1;
+    QRect area_, reach_;
+    QCPRange keys_, values_;
+    const QCPGraphDataContainer* data_ = nullptr;
+    QBitArray drawn_;
+    QVector<QPointF> distinct_;
 };
 
 // Takes every point at key x away: the container's remove(key) takes one.
@@ -89,16 +128,26 @@ void TMinimumMarks::add(TMinimumMark mark)
         numbersAscending_ = false;
     if (at < marks_.size() && !(mark.number < marks_[at].number))
         numbersAscending_ = false;
-    (mark.hollow ? hollowDots_ : dots_)->addData(mark.x, mark.y);
+    QCPGraph* graph = mark.hollow ? hollowDots_ : dots_;
+    // Within the marks: the graph's dots are no longer only appended to.
+    if (at < marks_.size())
+        static_cast<TMarkDots*>(graph)->invalidate();
+    graph->addData(mark.x, mark.y);
     marks_.insert(at, std::move(mark));
 }
 
 void TMinimumMarks::clear()
 {
-    // Memory for as many marks as before stays, for the next run.
-    marks_.clear();
-    dots_->data()->clear();
-    hollowDots_->data()->clear();
+    // Millions of marks take a while to free and leave a scattered heap:
+    // they are freed away from the window's thread, and their memory goes
+    // back to the system.
+    DisposeAway(std::exchange(marks_, {}));
+    for (QCPGraph* graph : {dots_, hollowDots_}) {
+        QSharedPointer<QCPGraphDataContainer> dots = graph->data();
+        graph->setData(QSharedPointer<QCPGraphDataContainer>::create());
+        static_cast<TMarkDots*>(graph)->invalidate();
+        DisposeAway(std::move(dots));
+    }
     numbersAscending_ = true;
     highlighted_ = 0;
 }
@@ -126,6 +175,8 @@ bool TMinimumMarks::setHollow(int number, bool hollow)
     // The graphs hold points by x: the marks at this x go to their graphs
     // anew.
     const double x = found->x;
+    static_cast<TMarkDots*>(dots_)->invalidate();
+    static_cast<TMarkDots*>(hollowDots_)->invalidate();
     RemoveAllAt(*dots_->data(), x);
     RemoveAllAt(*hollowDots_->data(), x);
     const auto [begin, end] = keyRange(x, x);

@@ -39,6 +39,8 @@ public:
     // Adds a mark at its place by x (after marks of the same x): at the end,
     // in constant time, for a scan's minima, which come in increasing x.
     void add(TMinimumMark mark);
+    // Makes room for this many marks in all.
+    void reserve(qsizetype count) { marks_.reserve(count); }
     // Draws the mark of this number hollow, or filled again. False when
     // nothing changed.
     bool setHollow(int number, bool hollow);

@@ -1,27 +1,59 @@
 #include "TruthOverlay.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "Chart.h"
 #include "CheckSummary.h"
 #include "DecimalSeparator.h"
+#include "Disposal.h"
 #include "FloatEnv.h"
+#include "ReportNumber.h"
 
 namespace {
 const QColor kMissedColour(128, 128, 128);
 
-// x with 7 decimals, in the user's separator; large ones in exponent form.
+// x with 7 decimals, in the user's separator; large ones as the list writes
+// them.
 QString Approximately(long double x) { return QString::fromStdString(ApproximateNumber(x, DecimalSeparator())); }
 
-// A number of the interval written short, in the user's separator.
+// A number of the interval written short, in the user's separator; from
+// 10^7 on in the list's exponent form.
 QString Short(long double x) { return QString::fromStdString(ShortNumber(x, DecimalSeparator())); }
+
+// The summary's text broken at blanks into lines no wider than `width`, at
+// most `lines` of them, the last shortened with "…" when the text goes on.
+QString Wrapped(const QString& text, const QFontMetrics& metrics, int width, int lines)
+{
+    QStringList result;
+    QString line;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString longer = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (result.size() + 1 == lines) {
+            // The last line room allows: the rest of the text, shortened.
+            line = words.mid(i - (line.count(QLatin1Char(' ')) + 1)).join(QLatin1Char(' '));
+            break;
+        }
+        result << line;
+        line = words[i];
+    }
+    result << metrics.elidedText(line, Qt::ElideRight, width);
+    return result.join(QLatin1Char('\n'));
+}
 }  // namespace
 
 struct TTruthOverlay::Job {
@@ -43,6 +75,8 @@ TTruthOverlay::TTruthOverlay(TChart* chart) : QObject(chart), chart_(chart)
     chart_->addLayer(QStringLiteral("truth"), chart_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     layer_ = chart_->layer(QStringLiteral("truth"));
     chart_->installEventFilter(this);
+    // The plot's width is known once the chart has laid itself out.
+    connect(chart_, &QCustomPlot::afterLayout, this, &TTruthOverlay::fitSummary);
 }
 
 TTruthOverlay::~TTruthOverlay()
@@ -97,8 +131,9 @@ void TTruthOverlay::clear()
     reap();
     for (std::size_t i = 0; i < remarks_.size(); ++i)
         chart_->setMinimumHollow(static_cast<int>(i) + 1, false);
-    remarks_.clear();
-    missedTips_.clear();
+    // One remark a minimum: freed away from the window's thread.
+    DisposeAway(std::exchange(remarks_, {}));
+    DisposeAway(std::exchange(missedTips_, {}));
     if (missed_ != nullptr) {
         chart_->removeGraph(missed_);
         missed_ = nullptr;
@@ -106,6 +141,8 @@ void TTruthOverlay::clear()
     if (summary_ != nullptr) {
         chart_->removeItem(summary_);
         summary_ = nullptr;
+        summaryWhole_.clear();
+        chart_->setCheckSummary(QString());
     }
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -132,7 +169,21 @@ void TTruthOverlay::deliver(std::uint64_t generation, std::shared_ptr<Outcome> o
     emit finished();
 }
 
-QString TTruthOverlay::summaryText() const { return summary_ != nullptr ? summary_->text() : QString(); }
+QString TTruthOverlay::summaryText() const { return summary_ != nullptr ? summaryWhole_ : QString(); }
+
+void TTruthOverlay::fitSummary()
+{
+    if (summary_ == nullptr)
+        return;
+    // Within the plot, whatever the text's length: broken into lines, and
+    // shortened past the last (the whole text in the tooltip and in the
+    // chart's description).
+    const QMargins padding = summary_->padding();
+    const int width = chart_->axisRect()->width() - padding.left() - padding.right() - 2;
+    const QString shown = Wrapped(summaryWhole_, QFontMetrics(summary_->font()), std::max(width, 40), kSummaryLines);
+    if (shown != summary_->text())
+        summary_->setText(shown);
+}
 
 void TTruthOverlay::show(const Outcome& outcome)
 {
@@ -206,13 +257,21 @@ void TTruthOverlay::show(const Outcome& outcome)
     QFont font = chart_->font();
     font.setPixelSize(12);
     summary_->setFont(font);
-    summary_->setText(text);
+    summaryWhole_ = text;
+    chart_->setCheckSummary(text);
+    fitSummary();
+    // The chart's description holds the summary from now on; a run's end
+    // has been announced already, once, and is not announced again.
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 QString TTruthOverlay::toolTipAt(const QPoint& pos) const
 {
     const auto inPlot = [&](const QPointF& at) { return chart_->axisRect()->rect().contains(at.toPoint()); };
+    // On the summary: its whole text.
+    if (summary_ != nullptr &&
+        QRectF(summary_->topLeft->pixelPosition(), summary_->bottomRight->pixelPosition()).contains(pos))
+        return summaryWhole_;
     double nearest = kMarkReach;
     QString tip;
     if (missed_ != nullptr) {

@@ -2,8 +2,8 @@
 // What the scan found against the true minima of f, on the chart: after each
 // run a worker thread checks the reported minima (ScanCheck.h); when it ends,
 // the minima the scan missed get hollow grey marks, the list's minima that
-// rounding made have their numbered marks drawn hollow, and a one-line
-// summary stands in the plot's top left corner (an item of the chart, so that
+// rounding made have their numbered marks drawn hollow, and a summary stands
+// in the plot's top left corner (an item of the chart, so that
 // saved pictures hold it). A new run cancels a check under way and takes the
 // marks away. The list, the series and the legend are not touched.
 #include <QObject>
@@ -29,6 +29,8 @@ class TTruthOverlay : public QObject {
 public:
     // How long a check may take before it says it was not completed.
     static constexpr int kBudgetSeconds = kCheckBudgetSeconds;
+    // The most lines the summary takes in the plot.
+    static constexpr int kSummaryLines = 3;
 
     explicit TTruthOverlay(TChart* chart);
     ~TTruthOverlay() override;
@@ -40,7 +42,8 @@ public:
     // Whether a check is under way.
     bool running() const { return running_; }
 
-    // What the chart shows of the last check.
+    // What the chart shows of the last check: the summary's whole text
+    // (the plot shows it broken into lines, shortened past the last).
     QString summaryText() const;
     QCPItemText* summary() const { return summary_; }
     QCPGraph* missedMarks() const { return missed_; }
@@ -56,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fits the summary's text to the plot's width.
+    void fitSummary();
     struct Job;
     struct Outcome;
     void deliver(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
@@ -66,6 +71,8 @@ private:
     QCPLayer* layer_ = nullptr;
     QCPGraph* missed_ = nullptr;
     QCPItemText* summary_ = nullptr;
+    // The summary's whole text; the item shows it fitted to the plot.
+    QString summaryWhole_;
     // The remark added to the tooltip of list mark `number`.
     std::vector<QString> remarks_;  // by number - 1
     std::vector<QString> missedTips_;

@@ -98,7 +98,8 @@ private:
     // Reads and converts the fields, and checks the interval.
     std::optional<TRunFields> readFields() const;
     // Counts the run's work, refusing steps with which a walk would never
-    // end and a table too large for the chart.
+    // end, a list of more minima than memory should hold and a table too
+    // large for the chart.
     std::optional<RunCount> countWork(const TRunFields& fields) const;
     // Runs the table and the scan; a run expected to take noticeably long
     // shows its progress and can be cancelled. Gives nothing when the run
@@ -128,6 +129,9 @@ private:
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;
+    // The user asked to close the window during a long run: the run stops,
+    // and the window closes after it.
+    bool closeAfterRun_ = false;
 };
 
 extern TForm1* Form1;

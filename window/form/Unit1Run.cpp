@@ -17,9 +17,11 @@
 #include <QScrollBar>
 
 #include "Application.h"
+#include "BlockedClose.h"
 #include "Chart.h"
 #include "ChartAccessible.h"
 #include "DecimalSeparator.h"
+#include "Disposal.h"
 #include "Edit.h"
 #include "Errors.h"
 #include "FindMinima.h"
@@ -79,12 +81,17 @@ QString StoppedLine(long double a, long double b, const TRunProgress& progress)
 
 // Marks a long run of the find-minimum command on the window for as long as
 // it lives: from before the progress dialog shows, since from then on events
-// come in, until the dialog has gone. Meanwhile the window stays open, and
-// the run goes on converting the table step with the decimal separator it
-// started with; a change of the system's settings is read once it has ended.
+// come in, until the dialog has gone. Meanwhile a request to close the
+// window stops the run and closes the window after it (the watch hears the
+// requests that the dialog keeps from the window), and the run goes on
+// converting the table step with the decimal separator it started with; a
+// change of the system's settings is read once it has ended.
 class TForm1::TLongRun {
 public:
-    explicit TLongRun(TForm1& form) : form_(form) { form_.longRun_ = this; }
+    explicit TLongRun(TForm1& form) : form_(form), closeWatch_(&form, [&form] { form.close(); })
+    {
+        form_.longRun_ = this;
+    }
     ~TLongRun()
     {
         form_.longRun_ = nullptr;
@@ -98,6 +105,7 @@ public:
 
 private:
     TForm1& form_;
+    TBlockedCloseWatch closeWatch_;
     bool localeChanged_ = false;
 };
 
@@ -112,7 +120,15 @@ void TForm1::Button1Click(QObject*)
     const std::optional<RunCount> work = countWork(*fields);
     if (!work)
         return;
-    if (const std::optional<QString> stoppedLine = run(*fields, *work))
+    const std::optional<QString> stoppedLine = run(*fields, *work);
+    if (closeAfterRun_) {
+        // The user closed the window during the run: it stopped, and the
+        // window closes as the close button after a run closes it.
+        closeAfterRun_ = false;
+        close();
+        return;
+    }
+    if (stoppedLine)
         reportCancel(*stoppedLine);
 }
 
@@ -146,7 +162,8 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
     // the text of Edit5 anew at every step. A table step that does not
     // convert ends the table after one point.
     const RunCount work = CountRunWork(fields.a, fields.b, fields.h, TableStep(fields.tableStep));
-    if (const std::string refusal = StepRefusal(work); !refusal.empty()) {
+    const double minima = ExpectedMinima(fields.a, fields.b, fields.h, work.scan.count);
+    if (const std::string refusal = StepRefusal(work, minima); !refusal.empty()) {
         ShowMessage(QString::fromStdString(refusal));
         return std::nullopt;
     }
@@ -181,6 +198,8 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t t
     QElapsedTimer sinceStart;
     sinceStart.start();
     const Progress progress = [&](double share) {
+        if (closeAfterRun_)
+            throw EAbort();
         if (!dialog) {
             if (sinceStart.elapsed() < kProgressAfterSeconds * 1000)
                 return;
@@ -197,11 +216,14 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t t
             toDialog = dialog->ScanProgress();
         scan(fields, progress);
     } catch (const EAbort&) {
-        // Only the dialog cancels. The chart and the list keep what they
-        // hold, as after an error.
-        stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
+        // Only the dialog, or a close of the window, cancels. The chart and
+        // the list keep what they hold, as after an error.
+        if (dialog)
+            stoppedLine = StoppedLine(fields.a, fields.b, *dialog);
     } catch (...) {
-        failure = std::current_exception();
+        // A run the user has closed the window on reports nothing more.
+        if (!closeAfterRun_)
+            failure = std::current_exception();
     }
     // Closing the dialog lets the application handle events, which must not
     // happen while an exception is on its way out: the dialog closes first,
@@ -262,7 +284,9 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // The traces belong to the list's minima: a new list, new traces.
     SearchTraces->startRun(
         {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
-    Memo1->clear();
+    // The lines of a run of millions of minima are freed away from the
+    // window's thread.
+    ClearAway(*Memo1);
     // The lines go to the list in batches, one insertion each: before every
     // report of progress, where the window may draw them, and at the end,
     // however the scan ends. The view then takes in the marks of the minima,
@@ -279,6 +303,16 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
         pending.clear();
     };
     TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
+    // Room for the minima expected (at most the list's bound, and a few
+    // more than the run gives): with millions of them, growing step by step
+    // would stop the window to move all it has each time.
+    {
+        const double expected = ExpectedMinima(fields.a, fields.b, fields.h,
+                                               CountRunWork(fields.a, fields.b, fields.h, std::nullopt).scan.count);
+        const auto room = static_cast<qsizetype>(std::fmin(expected, static_cast<double>(kMaxListedMinima) + 4));
+        Chart1->reserveMinima(room);
+        check.minima.reserve(static_cast<std::size_t>(room));
+    }
     double walkedShare = 0;
     const auto startCheck = qScopeGuard([&] {
         if (!check.walkedAll)
@@ -340,10 +374,11 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // While a long run shows its progress, the user stops it first: the
-    // command still works on the window's controls. (The progress dialog
-    // keeps the user's own ways to close the window from acting anyway.)
+    // While a long run shows its progress, the command still works on the
+    // window's controls: the run stops at its next report of progress, and
+    // the command closes the window once it has unwound.
     if (longRun_ != nullptr) {
+        closeAfterRun_ = true;
         event->ignore();
         return;
     }

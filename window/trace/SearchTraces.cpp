@@ -6,8 +6,11 @@
 #include <QTableView>
 #include <QTextBlock>
 
+#include <utility>
+
 #include "HandlerBinding.h"
 #include "DecimalSeparator.h"
+#include "Disposal.h"
 #include "MinimumLine.h"
 #include "ReportNumber.h"
 #include "TraceTexts.h"
@@ -19,14 +22,29 @@ void TSearchTraces::startRun(const TTraceRun& run)
     for (auto& [number, window] : windows_)
         delete window.data();
     windows_.clear();
-    minima_.clear();
+    // One entry a minimum, millions after a long run: freed away from the
+    // window's thread.
+    DisposeAway(std::exchange(minima_, {}));
     run_ = run;
 }
 
 void TSearchTraces::addMinimum(int number, const FoundMinimum& minimum)
 {
-    const TCoreFloatingPoint setting;
-    minima_[number] = Minimum{minimum, QString::fromStdString(FormatReportNumber(minimum.xmin, DecimalSeparator()))};
+    // A scan numbers its minima 1, 2, 3, …: each goes at the end. The text
+    // of its xmin is written again when a line is read, with the separator
+    // of the run (which keeps one separator from start to end).
+    if (number != static_cast<int>(minima_.size()) + 1)
+        return;
+    if (minima_.empty())
+        separator_ = DecimalSeparator();
+    minima_.push_back(minimum);
+}
+
+const FoundMinimum* TSearchTraces::found(int number) const
+{
+    if (number < 1 || static_cast<std::size_t>(number) > minima_.size())
+        return nullptr;
+    return &minima_[static_cast<std::size_t>(number) - 1];
 }
 
 int TSearchTraces::minimumOfLine(const QString& line) const
@@ -34,19 +52,22 @@ int TSearchTraces::minimumOfLine(const QString& line) const
     const std::optional<TMinimumLine> named = ReadMinimumLine(line);
     if (!named)
         return 0;
-    const auto it = minima_.find(named->number);
-    return it != minima_.end() && it->second.xText == named->xText ? named->number : 0;
+    const FoundMinimum* minimum = found(named->number);
+    if (minimum == nullptr)
+        return 0;
+    const TCoreFloatingPoint setting;
+    return QString::fromStdString(FormatReportNumber(minimum->xmin, separator_)) == named->xText ? named->number : 0;
 }
 
 TSearchTraceWindow* TSearchTraces::open(int number)
 {
-    const auto minimum = minima_.find(number);
-    if (minimum == minima_.end())
+    const FoundMinimum* minimum = found(number);
+    if (minimum == nullptr)
         return nullptr;
     QPointer<TSearchTraceWindow>& window = windows_[number];
     const bool created = !window;
     if (created)
-        window = new TSearchTraceWindow(number, run_, minimum->second.found, owner_);
+        window = new TSearchTraceWindow(number, run_, *minimum, owner_);
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // The search traces of a run's minima, one window each, opened from the
 // chart's mark, the list's line and its menu.
+#include <deque>
 #include <map>
 
 #include <QObject>
@@ -42,15 +43,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Minimum {
-        FoundMinimum found;
-        QString xText;
-    };
+    // The minimum of this number in the last run, nullptr for none.
+    const FoundMinimum* found(int number) const;
     int minimumAtCaret() const;
 
     QWidget* owner_;
     TTraceRun run_;
-    std::map<int, Minimum> minima_;
+    // The last run's minima by number - 1: 64 bytes each, without the map's
+    // nodes and texts (a few hundred bytes a minimum in a run of millions).
+    std::deque<FoundMinimum> minima_;
+    char separator_ = '.';
     std::map<int, QPointer<TSearchTraceWindow>> windows_;
     QPointer<QPlainTextEdit> list_;
 };

@@ -2,6 +2,7 @@
 // summary, the marks of missed minima, the list's marks that rounding made,
 // the pole; cancelled by a new run; the list and the series untouched.
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -335,4 +336,52 @@ TEST_F(TruthOverlayTest, ACancelledRunIsCheckedOnThePartWalked)
     EXPECT_FALSE(summary.contains(Text("[0,2; 12]"))) << summary.toStdString();
     EXPECT_EQ(form->Truth->missedMarks(), nullptr);
     EXPECT_EQ(HollowMarks(*form), 0);
+}
+
+TEST_F(TruthOverlayTest, ALongSummaryStaysInsideThePlot)
+{
+    // State: h = 3 (two minima missed, a summary of some 70 characters), the
+    // chart narrowed to 360 pixels, then to 200.  Action: press, the check's
+    // end.  Expected: the summary broken into lines, each within the plot;
+    // at 200 pixels at most three lines, the last shortened with "…"; the
+    // whole text as summaryText(), in the summary's tooltip and in the
+    // chart's description.
+    const QString whole = Text("Найден 1 из 3 минимумов f; пропущены: x ≈ 0,6997050, x ≈ 10,8766963");
+    struct Row {
+        int width;
+        bool shortened;
+    };
+    for (const Row row : {Row{360, false}, Row{200, true}}) {
+        SCOPED_TRACE(row.width);
+        form->Chart1->resize(row.width, form->Chart1->height());
+        runAndCheck({nullptr, nullptr, "3"});
+        QCPItemText* summary = form->Truth->summary();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(form->Truth->summaryText(), whole);
+        const QStringList lines = summary->text().split(QLatin1Char('\n'));
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_LE(lines.size(), TTruthOverlay::kSummaryLines);
+        EXPECT_EQ(lines.back().endsWith(QStringLiteral("…")), row.shortened) << summary->text().toStdString();
+        if (!row.shortened) {
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), whole);
+        }
+        const QPointF right = summary->bottomRight->pixelPosition();
+        EXPECT_LE(right.x(), form->Chart1->axisRect()->right() + 1);
+        const QPointF left = summary->topLeft->pixelPosition();
+        const QPoint inside = ((left + right) / 2).toPoint();
+        EXPECT_EQ(ToolTipAt(form->Chart1, inside - QPoint(2, 1)), whole);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(form->Chart1)
+                        ->text(QAccessible::Description)
+                        .contains(whole));
+    }
+}
+
+TEST_F(TruthOverlayTest, TheSummaryWritesNumbersAsTheListDoes)
+{
+    // State: [-10000000; -9999990], h = 1.  Action: press, the check's end.
+    // Expected: the interval written as the list writes numbers, "-1E7", not
+    // in C's exponent form.
+    runAndCheck({"-10000000", "-9999990", "1"});
+    EXPECT_TRUE(form->Truth->summaryText().endsWith(Text("[-1E7; -9999990]")))
+        << form->Truth->summaryText().toStdString();
 }

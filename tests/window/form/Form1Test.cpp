@@ -403,8 +403,8 @@ TEST_F(Form1Test, FailureTable)
     // Action: new texts, press.  Expected: the boxes of the row; the chart
     // as before, or the points the table makes up to its failure; the list
     // as before, or emptied and refilled up to the failure. A step that
-    // cannot move x, or a table too large, is refused before anything is
-    // cleared: one program message, chart and list as before.
+    // cannot move x, a list of more than 5,000,000 minima, or a table too
+    // large, is refused before anything is cleared: one program message, chart and list as before.
     const FailureRow rows[] = {
         {"Edit3 empty", {nullptr, nullptr, ""}, {kEmptyField}, QMessageBox::NoIcon, FailureRow::Unchanged,
          FailureRow::Kept, nullptr},
@@ -470,6 +470,14 @@ TEST_F(Form1Test, FailureTable)
         {"a table of 1,100,403 points", {"1", "1,00000000001", nullptr, nullptr, "0,0000000000000001"}, {kTableTooLarge},
          QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept, nullptr, Qt::Key_Escape},
         {"a table of 1,000,001 points", {"1", "2", nullptr, nullptr, "0,000001"}, {kTableTooLarge},
+         QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept, nullptr, Qt::Key_Escape},
+        // Far left a minimum every 2 pi: lists that would fill the memory.
+        {"[-2^63; -1], h = 1: some 1.5e18 minima, the list before the table",
+         {"-9223372036854775808", "-1", "1"}, {kListTooLarge},
+         QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept, nullptr, Qt::Key_Escape},
+        {"[-31500000; -1], h = 1: 5,013,380 minima", {"-31500000", "-1", "1", nullptr, "100000"}, {kListTooLarge},
+         QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept, nullptr, Qt::Key_Escape},
+        {"[-40000000; -1], h = 2: 6,366,198 minima", {"-40000000", "-1", "2", nullptr, "100000"}, {kListTooLarge},
          QMessageBox::NoIcon, FailureRow::Unchanged, FailureRow::Kept, nullptr, Qt::Key_Escape},
     };
     for (const FailureRow& row : rows) {

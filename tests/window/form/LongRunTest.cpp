@@ -28,11 +28,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include "Application.h"
 #include "BitBtn.h"
+#include "BlockedClose.h"
 #include "Button.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
+#include "Disposal.h"
 #include "Edit.h"
 #include "Errors.h"
 #include "FindMinima.h"
@@ -394,10 +398,10 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
 {
     // State: a long run showing its dialog.  Action: through the window
     // system, click Button1, press Enter and Space on it, click BitBtn1,
-    // Alt+C, click into Edit1 and type; ask the window to close, as the
-    // program and as the window system; then Cancel.  Expected: nothing
+    // Alt+C, click into Edit1 and type; then Cancel.  Expected: nothing
     // reaches the window: no second run, no close, Edit1 unchanged; the one
-    // message; the next run normal.
+    // message; the next run normal. (A request to close the window itself
+    // stops the run: ClosingTheWindowDuringARun.)
     runStartTexts();
     // Without a dialog the same clicks and keys do reach the window.
     form->Memo1->clear();
@@ -414,7 +418,6 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
     setTexts({nullptr, nullptr, "0,0000001"});
     form->Button1->setFocus();
     bool tried = false;
-    bool closedByProgram = true, closedByWindowSystem = true;
     std::vector<QProgressDialog*> dialogs;
     onProgress = [&](QProgressDialog* dialog) {
         if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end())
@@ -429,8 +432,6 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
         KeyInWindow(form.get(), Qt::Key_C, Qt::AltModifier);
         ClickInWindow(form->Edit1);
         KeyInWindow(form.get(), Qt::Key_7);
-        closedByProgram = form->close();
-        closedByWindowSystem = form->windowHandle()->close();
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(dialog->isVisible());
         Cancel(dialog, CancelBy::Button);
@@ -440,8 +441,6 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
     onProgress = nullptr;
 
     ASSERT_TRUE(tried);
-    EXPECT_FALSE(closedByProgram);
-    EXPECT_FALSE(closedByWindowSystem);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(dialogs.size(), 1u);
@@ -454,6 +453,93 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
     // Once the run is over the window closes as before.
     EXPECT_TRUE(form->close());
 }
+
+
+enum class CloseBy { Program, WindowSystem, WindowManager };
+
+// The request a window manager sends when its close button or Alt+F4 acts
+// on the window: WM_DELETE_WINDOW, which Qt drops while a modal dialog
+// blocks the window. Only on X11.
+void SendWindowManagerClose(QWidget* window)
+{
+    xcb_connection_t* connection =
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = X11Atom("WM_PROTOCOLS");
+    event.data.data32[0] = X11Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+class CloseDuringARunTest : public LongRunTest, public ::testing::WithParamInterface<CloseBy> {};
+
+TEST_P(CloseDuringARunTest, StopsTheRunAndClosesTheWindow)
+{
+    // State: a run of [-1000000; -1], h = 1, eps = 0 (159,155 minima, some
+    // seconds) showing its dialog and some lines.  Action: a request to
+    // close the window: from the program, from the window system, or the
+    // window manager's (its close button, Alt+F4).  Expected: the run stops
+    // at once (far fewer lines than minima), no message, the window closed,
+    // as the close button closes it after a run.
+    const CloseBy way = GetParam();
+    if (way == CloseBy::WindowManager && QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the window manager's request exists on X11 only (window_close_during_a_run_x11)";
+    runStartTexts();
+    setTexts({"-1000000", "-1", "1", "0", "10"});
+    bool asked = false;
+    int linesAsked = 0;
+    QElapsedTimer sinceAsked;
+    onProgress = [&](QProgressDialog*) {
+        if (asked || form->Memo1->document()->blockCount() < 2)
+            return;
+        asked = true;
+        linesAsked = form->Memo1->document()->blockCount();
+        sinceAsked.start();
+        switch (way) {
+        case CloseBy::Program:
+            form->close();
+            break;
+        case CloseBy::WindowSystem:
+            form->windowHandle()->close();
+            break;
+        case CloseBy::WindowManager:
+            SendWindowManagerClose(form.get());
+            break;
+        }
+    };
+    ProgressShows shows;
+    const auto boxes = press();
+    onProgress = nullptr;
+    const qint64 stopMilliseconds = sinceAsked.elapsed();
+
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(shows.count, 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(form->isVisible());
+    // The lines up to the request, and what came until the next report.
+    EXPECT_GE(MemoLines(*form).size(), linesAsked);
+    EXPECT_LT(MemoLines(*form).size(), 159155);
+    std::printf("closed %lld ms after the request, %lld of 159155 lines\n", static_cast<long long>(stopMilliseconds),
+                static_cast<long long>(MemoLines(*form).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LongRunTest, CloseDuringARunTest,
+                         ::testing::Values(CloseBy::Program, CloseBy::WindowSystem, CloseBy::WindowManager),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             switch (info.param) {
+                             case CloseBy::Program:
+                                 return std::string("ByTheProgram");
+                             case CloseBy::WindowSystem:
+                                 return std::string("ByTheWindowSystem");
+                             case CloseBy::WindowManager:
+                                 break;
+                             }
+                             return std::string("ByTheWindowManager");
+                         });
 
 TEST_F(LongRunTest, ALocaleChangeDuringARunTakesEffectAfterIt)
 {
@@ -602,8 +688,11 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->isEnabled());
 
-    // The copy: every line, each with its f(xmin).
+    // The copy: every line, each with its f(xmin). On a busy machine it may
+    // take long enough to show its own progress dialog, left to run.
+    onProgress = [](QProgressDialog*) {};
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(copy).center());
+    onProgress = nullptr;
     const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(copied.size(), minima);
     EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 0, 0), MemoLines(*form).back());
@@ -672,6 +761,63 @@ TEST_F(ManyMinimaTest, HundredAndFiftyNineThousandMinima)
 {
     // The same for [-1000000; -1] (159,155 minima).
     checkManyMinima("-1000000", 159155);
+}
+
+// The process's resident size in kB, as the system counts it.
+long ResidentKilobytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
+}
+
+TEST_F(ManyMinimaTest, TheNextPressGivesTheMemoryBack)
+{
+    // State: a run with the start texts done.  Action: [-1000000; -1],
+    // h = 1 (159,155 minima), then a press with the start texts.  Expected:
+    // the run takes tens of MB; after the next press (and the freeing it
+    // starts away from the window's thread) the process is back within 1.5
+    // times its size before the run. The check of a run's minima runs on a
+    // thread of its own for a while: the size is read until it has come
+    // down, for up to a minute.
+    runStartTexts();
+    WaitForDisposals();
+    const long before = ResidentKilobytes();
+    ASSERT_GT(before, 0);
+    setTexts({"-1000000", "-1", "1", "0,00001", "10"});
+    onProgress = [](QProgressDialog*) {};
+    ASSERT_TRUE(press().empty());
+    onProgress = nullptr;
+    ASSERT_EQ(MemoLines(*form).size(), 159155);
+    const long held = ResidentKilobytes();
+    EXPECT_GT(held - before, 30 * 1024);
+
+    // The next press: the list as at the start (on a busy machine, with
+    // the check of the run still at work, it may take long enough to show
+    // its dialog).
+    setTexts(kStart);
+    onProgress = [](QProgressDialog*) {};
+    EXPECT_TRUE(press().empty());
+    onProgress = nullptr;
+    EXPECT_EQ(MemoLines(*form), linesBefore);
+    QElapsedTimer waited;
+    waited.start();
+    long after = ResidentKilobytes();
+    while (after > before * 3 / 2 && waited.elapsed() < 60000) {
+        WaitForDisposals();
+        QTest::qWait(200);
+        after = ResidentKilobytes();
+    }
+    EXPECT_LE(after, before * 3 / 2);
+    std::printf("resident: %ld kB before, %ld kB with 159,155 minima, %ld kB after the next press (%lld ms)\n",
+                before, held, after, static_cast<long long>(waited.elapsed()));
 }
 
 // ---- The progress dialog's place and texts ------------------------------------
