@@ -23,7 +23,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Goldmin finds the local minima of f(x) = e^x/x^3 - 30 cos x on an interval\n"
   "that the user types in. It draws the function, scans the interval with a\n"
   "search step, narrows every bracket by golden-section search in 80-bit\n"
-  "extended arithmetic and lists the minima.\n"
+  "extended arithmetic and lists the minima. goldmin-batch computes many\n"
+  "variants at once from a file, without a display, and checks students'\n"
+  "answers.\n"
   "\n"
   "It is made for learning and teaching numerical methods. Its window is in\n"
   "Russian.")

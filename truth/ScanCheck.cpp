@@ -52,7 +52,7 @@ std::int64_t Nearest(const TTrueCriticalPoints& truth, std::int64_t first, std::
 }  // namespace
 
 TScanCheck CheckScan(long double a, long double walkedTo, const std::vector<FoundMinimum>& lines,
-                     const TTruthLimits& limits)
+                     const TTruthLimits& limits, bool placeFound)
 {
     TCoreFloatingPoint setting;
     TScanCheck check;
@@ -98,7 +98,7 @@ TScanCheck CheckScan(long double a, long double walkedTo, const std::vector<Foun
         if (pole)
             bracket.verdict = TBracketVerdict::pole;
         bracket.minimumNumber = nearest;
-        if (nearest >= 0 && bracket.verdict != TBracketVerdict::found)
+        if (nearest >= 0 && (bracket.verdict != TBracketVerdict::found || placeFound))
             bracket.minimumX = truth.Minimum(nearest).x;
         check.brackets.push_back(bracket);
     }

@@ -33,8 +33,8 @@ struct TBracketCheck {
     // lower ends (TScanCheck::numberedFrom).
     std::int64_t minimumNumber = -1;
     // rounding, and pole with a minimum: that minimum's x*, rounded to
-    // nearest (placed for these only: the found ones can be millions, and
-    // each bracket is kept small).
+    // nearest (placed for these only, unless asked for the found ones too:
+    // those can be millions, and the chart needs none of them).
     long double minimumX = 0;
 };
 
@@ -56,6 +56,7 @@ inline constexpr std::size_t kMissedListed = 10000;
 // Checks the minima (in the list's order, each with the bracket its search
 // narrowed) that a scan reported for [a, b], of which it walked [a,
 // walkedTo]. Computes in the core's floating-point setting. A limit reached
-// ends it with TTruthStopped.
+// ends it with TTruthStopped. With placeFound, the found brackets get their
+// minimum's x* as well.
 TScanCheck CheckScan(long double a, long double walkedTo, const std::vector<FoundMinimum>& lines,
-                     const TTruthLimits& limits = {});
+                     const TTruthLimits& limits = {}, bool placeFound = false);

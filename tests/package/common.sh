@@ -16,6 +16,8 @@ fail() {
 expected_files() {
     printf '%s\n' \
         bin/goldmin \
+        bin/goldmin-batch \
+        share/man/man1/goldmin-batch.1.gz \
         "share/applications/$app_id.desktop" \
         "share/metainfo/$app_id.metainfo.xml" \
         share/icons/hicolor/scalable/apps/goldmin.svg

@@ -84,6 +84,9 @@ install_start=$(now)
     || { cat "$work/install.log"; fail "apt-get install ./$(basename "$deb") failed"; }
 echo "installed with apt-get in $(elapsed "$install_start")"
 [[ $(command -v goldmin) == /usr/bin/goldmin ]] || fail "goldmin on PATH is '$(command -v goldmin)', not /usr/bin/goldmin"
+# The batch program beside it, without a display.
+printf 'В1;0,2;12;0,001;0,00001\n' | env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/goldmin-batch --decimal-separator , \
+    | grep -qF '1-й минимум= 0,6997044' || fail "the installed goldmin-batch did not list the start texts' minima"
 
 # Action: start the installed program on a virtual screen and close it.
 # Expected: its window shows with the program's icon, and it exits 0.

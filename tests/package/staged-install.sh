@@ -50,9 +50,20 @@ for size in "${icon_sizes[@]}"; do
     [[ ${width}x$height == "${size}x$size" ]] || fail "$png is ${width}x$height, not ${size}x$size"
 done
 
-# Expected: the installed program finds its libraries on the system, not in the build.
-if readelf -d "$stage/bin/goldmin" | grep -E 'RPATH|RUNPATH'; then
-    fail "the installed program carries a library search path"
+# Expected: the installed programs find their libraries on the system, not in the build.
+for program in goldmin goldmin-batch; do
+    if readelf -d "$stage/bin/$program" | grep -E 'RPATH|RUNPATH'; then
+        fail "the installed $program carries a library search path"
+    fi
+done
+
+# Expected: the batch program runs without a display, and its manual page is
+# a compressed page that man reads.
+printf 'В1;0,2;12;0,001;0,00001\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/goldmin-batch" \
+    --decimal-separator , | grep -qF '1-й минимум= 0,6997044' || fail "bin/goldmin-batch did not list the start texts' minima"
+gzip -t "$stage/share/man/man1/goldmin-batch.1.gz" || fail "the manual page is not gzip data"
+if command -v man >/dev/null; then
+    LC_ALL=C.UTF-8 man -l "$stage/share/man/man1/goldmin-batch.1.gz" 2>&1 >/dev/null | grep . && fail "man warns about the manual page"
 fi
 
 echo "staged install under $stage: $(expected_files | wc -l) files, both validators accept it"

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 #include <utility>
 
 #include "Chart.h"
+#include "CheckSummary.h"
 #include "DecimalSeparator.h"
 #include "CountedNoun.h"
 #include "Disposal.h"
@@ -21,39 +21,15 @@
 #include "ReportNumber.h"
 
 namespace {
-// The missed minima named in the summary; the rest are counted.
-constexpr int kMissedNamed = 3;
 const QColor kMissedColour(128, 128, 128);
-
-// The Russian word for n things, in the program's one plural rule.
-QString Plural(std::int64_t n, const char* one, const char* few, const char* many)
-{
-    return RussianPlural(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
-
-// A number of the interval written short, in the user's separator; from
-// 10^7 on in the list's exponent form ("-9,223372E18"), not C's.
-QString Short(long double x)
-{
-    if (!(std::fabs(x) < 1e7L)) {
-        const TCoreFloatingPoint setting;
-        return QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.8Lg", x);
-    return QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
 
 // x with 7 decimals, in the user's separator; large ones as the list writes
 // them.
-QString Approximately(long double x)
-{
-    if (!(std::fabs(x) < 1e7L))
-        return Short(x);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7Lf", x);
-    return QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
+QString Approximately(long double x) { return QString::fromStdString(ApproximateNumber(x, DecimalSeparator())); }
+
+// A number of the interval written short, in the user's separator; from
+// 10^7 on in the list's exponent form.
+QString Short(long double x) { return QString::fromStdString(ShortNumber(x, DecimalSeparator())); }
 
 // The summary's text broken at blanks into lines no wider than `width`, at
 // most `lines` of them, the last shortened with "…" when the text goes on.
@@ -78,31 +54,6 @@ QString Wrapped(const QString& text, const QFontMetrics& metrics, int width, int
     }
     result << metrics.elidedText(line, Qt::ElideRight, width);
     return result.join(QLatin1Char('\n'));
-}
-
-QString MissedPhrase(const TScanCheck& check)
-{
-    QString text = check.missedCount == 1 ? QStringLiteral("пропущен: ") : QStringLiteral("пропущены: ");
-    const int named = static_cast<int>(std::min<std::int64_t>(check.missedCount, kMissedNamed));
-    for (int i = 0; i < named && i < static_cast<int>(check.missed.size()); ++i)
-        text += (i ? QStringLiteral(", x ≈ ") : QStringLiteral("x ≈ ")) + Approximately(check.missed[i].x);
-    if (check.missedCount > named)
-        text += QStringLiteral(" и ещё %1").arg(check.missedCount - named);
-    return text;
-}
-
-QString GapText(TTruthGap gap)
-{
-    switch (gap) {
-    case TTruthGap::outOfTime:
-        return QStringLiteral("Проверка не завершена: она заняла бы больше %1 с").arg(TTruthOverlay::kBudgetSeconds);
-    case TTruthGap::belowCosineCut:
-        return QStringLiteral("Проверка не завершена: левее x = -2^63 программа берёт cos x за 0, там не проверено");
-    case TTruthGap::cancelled:
-        return QStringLiteral("Проверка не завершена: отменена");
-    default:
-        return QStringLiteral("Проверка не завершена: положение минимумов f не удалось доказать");
-    }
 }
 }  // namespace
 
@@ -286,55 +237,15 @@ void TTruthOverlay::show(const Outcome& outcome)
     const TScanCheck& check = outcome.check;
     QString text;
     if (outcome.stopped) {
-        text = GapText(outcome.gap);
+        text = QString::fromStdString(CheckGapText(outcome.gap));
     } else {
-        const QString interval = QStringLiteral("[%1; %2]").arg(Short(run.a), Short(run.walkedAll ? run.b : run.walkedTo));
-        std::int64_t rounding = 0, poles = 0;
+        text = QString::fromStdString(CheckSummary(run, check, DecimalSeparator()));
         std::unordered_map<std::int64_t, int> foundBy;  // true minimum -> line
         for (std::size_t i = 0; i < check.brackets.size(); ++i) {
             const TBracketCheck& b = check.brackets[i];
-            rounding += b.verdict == TBracketVerdict::rounding;
-            poles += b.verdict == TBracketVerdict::pole;
             if (b.verdict == TBracketVerdict::found || (b.verdict == TBracketVerdict::pole && b.minimumNumber >= 0))
                 foundBy[b.minimumNumber] = static_cast<int>(i) + 1;
         }
-        if (rounding == 0 && poles == 0) {
-            const std::int64_t n = check.trueCount;
-            if (check.missedCount > 0)
-                text = QStringLiteral("%1 %2 из %3 %4 f; %5")
-                           .arg(Plural(check.foundCount, "Найден", "Найдено", "Найдено"))
-                           .arg(check.foundCount)
-                           .arg(n)
-                           .arg(Plural(n, "минимума", "минимумов", "минимумов"), MissedPhrase(check));
-            else if (n == 0)
-                text = QStringLiteral("У f нет минимумов на %1").arg(interval);
-            else if (n == 1)
-                text = QStringLiteral("Найден единственный минимум f на %1").arg(interval);
-            else
-                text = QStringLiteral("Найдены все %1 %2 f на %3")
-                           .arg(n)
-                           .arg(Plural(n, "минимум", "минимума", "минимумов"), interval);
-        } else {
-            const std::int64_t lines = static_cast<std::int64_t>(check.brackets.size());
-            QStringList parts;
-            parts << QStringLiteral("%1 %2 f").arg(check.foundCount).arg(
-                Plural(check.foundCount, "минимум", "минимума", "минимумов"));
-            if (rounding > 0)
-                parts << QStringLiteral("%1 %2 из-за округления")
-                             .arg(rounding)
-                             .arg(Plural(rounding, "скобка", "скобки", "скобок"));
-            if (poles > 0)
-                parts << QStringLiteral("полюс x = 0");
-            const QString last = parts.takeLast();
-            text = QStringLiteral("%1 %2 списка — %3")
-                       .arg(lines)
-                       .arg(Plural(lines, "строка", "строки", "строк"),
-                            parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last);
-            if (check.missedCount > 0)
-                text += QStringLiteral("; ") + MissedPhrase(check);
-        }
-        if (check.gap != TTruthGap::none)
-            text = GapText(check.gap) + QStringLiteral("; ") + text;
 
         // The missed minima: hollow grey marks.
         if (!check.missed.empty()) {

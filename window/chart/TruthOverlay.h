@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "CheckSummary.h"
 #include "ScanCheck.h"
 
 class QCPGraph;
@@ -23,21 +24,11 @@ class QCPItemText;
 class QCPLayer;
 class TChart;
 
-// One run to check: its interval, how far its scan walked, its step and the
-// minima it reported, in the list's order, each with its bracket.
-struct TRunToCheck {
-    long double a = 0, b = 0;
-    long double walkedTo = 0;
-    bool walkedAll = true;
-    long double h = 0;
-    std::vector<FoundMinimum> minima;
-};
-
 class TTruthOverlay : public QObject {
     Q_OBJECT
 public:
     // How long a check may take before it says it was not completed.
-    static constexpr int kBudgetSeconds = 5;
+    static constexpr int kBudgetSeconds = kCheckBudgetSeconds;
     // The most lines the summary takes in the plot.
     static constexpr int kSummaryLines = 3;
 

@@ -31,9 +31,9 @@
 #include "QuietStretch.h"
 #include "RunSpoken.h"
 #include "ReportNumber.h"
+#include "RunCommand.h"
 #include "RunProgress.h"
 #include "SearchTraces.h"
-#include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
 #include "WorkCount.h"
@@ -41,19 +41,6 @@
 
 namespace {
 
-const QString kEmptyFieldMessage = QStringLiteral("Ошибка ввода данных!\rВсе поля должны быть заполнены!");
-const QString kIntervalMessage = QStringLiteral("Ошибка ввода данных!\rИнтервал задан неправильно!");
-// Steps with which a walk would never end or never finish in useful time.
-const QString kSearchStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг поиска должен быть больше нуля!");
-const QString kSearchStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг поиска слишком мал для этого интервала!");
-const QString kTableStepNotPositive = QStringLiteral("Ошибка ввода данных!\rШаг таблицы должен быть больше нуля!");
-const QString kTableStepTooSmall = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал для этого интервала!");
-const QString kTableTooLarge = QStringLiteral("Ошибка ввода данных!\rШаг таблицы слишком мал: в графике было бы "
-                                              "больше %1 точек!")
-                                   .arg(kMaxTablePoints);
-const QString kListTooLarge = QStringLiteral("Ошибка ввода данных!\rШаг поиска слишком мал: в списке было бы "
-                                             "больше %1 минимумов!")
-                                  .arg(kMaxListedMinima);
 const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
 const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
 const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
@@ -65,7 +52,7 @@ std::string ToStd(const QString& text)
 
 long double ToNumber(const QString& text)
 {
-    return StrToFloat(ToStd(text), DecimalSeparator());
+    return RunNumber(ToStd(text), DecimalSeparator());
 }
 
 // The table step that the text gives, or nothing when it does not convert.
@@ -76,26 +63,6 @@ std::optional<long double> TableStep(const QString& text)
     } catch (const EConvertError&) {
         return std::nullopt;
     }
-}
-
-// The refusal for a search step or a table step with which a walk would
-// never end, for a list with too many minima or a table with too many
-// points; empty when the run may go. expectedMinima: ExpectedMinima's count.
-QString StepRefusal(const RunCount& work, double expectedMinima)
-{
-    if (work.scan.verdict == WalkCount::NotPositive)
-        return kSearchStepNotPositive;
-    if (work.scan.verdict == WalkCount::NeverEnds)
-        return kSearchStepTooSmall;
-    if (expectedMinima > static_cast<double>(kMaxListedMinima))
-        return kListTooLarge;
-    if (work.table.verdict == WalkCount::NotPositive)
-        return kTableStepNotPositive;
-    if (work.table.verdict == WalkCount::NeverEnds)
-        return kTableStepTooSmall;
-    if (work.table.count > kMaxTablePoints)
-        return kTableTooLarge;
-    return {};
 }
 
 // The list's last line after a cancel: where the walk stood, in words that
@@ -174,22 +141,20 @@ std::optional<TForm1::TRunFields> TForm1::readFields() const
     const QString text3 = Edit3->text();
     const QString text4 = Edit4->text();
     const QString text5 = Edit5->text();
-    if (text1.isEmpty() || text2.isEmpty() || text3.isEmpty() || text4.isEmpty() || text5.isEmpty()) {
-        ShowMessage(kEmptyFieldMessage);
+    // The checks and their messages are the command's own (RunCommand.h),
+    // shared with the batch program.
+    const TRunRead read =
+        ReadRunTexts({ToStd(text1), ToStd(text2), ToStd(text3), ToStd(text4), ToStd(text5)}, DecimalSeparator());
+    if (!read.numbers) {
+        ShowMessage(QString::fromStdString(read.refusal));
         return std::nullopt;
     }
-    // One by one, so that the first text that does not convert is the one
-    // reported; all four before the interval is judged.
     TRunFields fields;
-    fields.a = ToNumber(text1);
-    fields.b = ToNumber(text2);
-    fields.h = ToNumber(text3);
-    fields.eps = ToNumber(text4);
+    fields.a = read.numbers->a;
+    fields.b = read.numbers->b;
+    fields.h = read.numbers->h;
+    fields.eps = read.numbers->eps;
     fields.tableStep = text5;
-    if (!(fields.b > fields.a)) {
-        ShowMessage(kIntervalMessage);
-        return std::nullopt;
-    }
     return fields;
 }
 
@@ -200,8 +165,8 @@ std::optional<RunCount> TForm1::countWork(const TRunFields& fields) const
     // convert ends the table after one point.
     const RunCount work = CountRunWork(fields.a, fields.b, fields.h, TableStep(fields.tableStep));
     const double minima = ExpectedMinima(fields.a, fields.b, fields.h, work.scan.count);
-    if (const QString refusal = StepRefusal(work, minima); !refusal.isEmpty()) {
-        ShowMessage(refusal);
+    if (const std::string refusal = StepRefusal(work, minima); !refusal.empty()) {
+        ShowMessage(QString::fromStdString(refusal));
         return std::nullopt;
     }
     return work;
@@ -217,17 +182,7 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
         AnnounceChartChange(*Chart1);
         RunSpoken->runEnded();
     });
-    // A scan that passes quiet stretches costs the centres it tests itself.
-    WalkSettings walk = CurrentWalkSettings();
-    walk.passQuiet = ScanPassesQuiet(fields.a, fields.b, fields.h, walk);
-    const std::uint64_t tested =
-        walk.passQuiet ? static_cast<std::uint64_t>(std::fmin(CentresTestedWhenPassing(fields.a, fields.b, fields.h),
-                                                              static_cast<double>(work.scan.count)))
-                       : work.scan.count;
-    WorkEstimate estimate =
-        EstimateWork(work.table.count, tested,
-                     SearchEvaluations(fields.a, fields.b, fields.h, fields.eps, work.scan.count), SecondsPerEvaluation(),
-                     walk);
+    WorkEstimate estimate = EstimateRunWork({fields.a, fields.b, fields.h, fields.eps}, work);
     // The window's own part: each minimum's mark and line.
     estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
     // A run expected to be short shows no dialog unless it proves longer
