@@ -1,5 +1,7 @@
 #include "CheckSummary.h"
 
+#include "PluralForm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,11 +33,11 @@ std::string MissedPhrase(const TScanCheck& check, char separator)
 
 std::string RussianPlural(std::int64_t n, const char* one, const char* few, const char* many)
 {
-    const std::int64_t tens = n % 100, units = n % 10;
-    if (units == 1 && tens != 11)
-        return one;
-    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
-        return few;
+    switch (RussianPluralForm(n)) {
+    case TPluralForm::one: return one;
+    case TPluralForm::few: return few;
+    case TPluralForm::many: break;
+    }
     return many;
 }
 

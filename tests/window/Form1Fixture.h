@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -93,6 +94,11 @@ protected:
 
     void TearDown() override
     {
+        // A test that failed halfway may leave a menu open or a file dialog
+        // expected: neither outlives it.
+        onFileDialog = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
         form.reset();
         SetDecimalSeparator(',');
     }

@@ -1,12 +1,14 @@
 #include "CountedNoun.h"
 
+#include "PluralForm.h"
+
 QString RussianPlural(long long n, const QString& one, const QString& few, const QString& many)
 {
-    const long long units = (n < 0 ? -(n % 10) : n % 10), tens = (n < 0 ? -(n % 100) : n % 100);
-    if (units == 1 && tens != 11)
-        return one;
-    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
-        return few;
+    switch (RussianPluralForm(n)) {
+    case TPluralForm::one: return one;
+    case TPluralForm::few: return few;
+    case TPluralForm::many: break;
+    }
     return many;
 }
 

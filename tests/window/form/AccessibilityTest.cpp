@@ -109,8 +109,6 @@ protected:
         seenEvents = nullptr;
         QAccessible::installRootObjectHandler(previousRoot);
         QAccessible::installUpdateHandler(previousHandler);
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
         Form1Test::TearDown();
     }
 

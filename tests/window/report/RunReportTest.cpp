@@ -43,14 +43,6 @@ void TypeText(QWidget* widget, const QString& text)
 
 class RunReportTest : public Form1Test {
 protected:
-    void TearDown() override
-    {
-        onFileDialog = nullptr;
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        Form1Test::TearDown();
-    }
-
     void run(const std::vector<const char*>& texts)
     {
         setTexts(texts);

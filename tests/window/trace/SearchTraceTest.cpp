@@ -54,14 +54,6 @@ std::vector<FoundMinimum> ScanMinima(const char* a, const char* b, const char* h
 
 class SearchTraceTest : public Form1Test {
 protected:
-    void TearDown() override
-    {
-        onFileDialog = nullptr;
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        Form1Test::TearDown();
-    }
-
     // A press with the texts; no box.
     void run(const std::vector<const char*>& texts)
     {
