@@ -10,10 +10,9 @@ soon a cancel by Escape is spoken.
 
 Heard in turn: the start (the first field, its name and whole value); Tab
 round the fields; «Найти минимум» and its results; F6 and Tab through the
-three minima; Enter on a mark and its trace's bracket and accuracy; with
-GOLDMIN_ORCA_CANCEL=1 also a long run cancelled by Escape, the cancel spoken
-within 2 s (not yet met here: under Orca the Escape reaches the progress
-dialog only after the run has ended).
+three minima; Enter on a mark and its trace's bracket and accuracy; a long
+run, its progress dialog said by its title while the run goes on, and
+cancelled by Escape, the cancel spoken within 2 s of the key.
 
 Usage: hear-by-orca.py PROGRAM [TRANSCRIPT]. Run it under
 with-accessibility-bus.sh. Exits with 77 (skipped) and the reason where Orca
@@ -303,11 +302,8 @@ def heard(orca, child, transcript):
     # Back to the main window, as a window manager gives it the focus again.
     focus_window(child)
 
-    # A long run, cancelled by Escape: the cancel spoken within 2 s. Not yet
-    # met under Orca here (the Escape reaches the dialog only after the run
-    # has ended); heard only with GOLDMIN_ORCA_CANCEL=1 until it is.
-    if not os.environ.get("GOLDMIN_ORCA_CANCEL"):
-        return
+    # A long run (some 35 s here, 477,464 minima), its dialog said while it
+    # goes on, cancelled by Escape: the cancel spoken within 2 s of the key.
     keys("F6")
     step("F6 back from the chart")
     keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
@@ -330,9 +326,12 @@ def heard(orca, child, transcript):
             fail(f"no progress dialog within {PATIENCE} s")
             break
         time.sleep(0.1)
-    said, _ = orca.wait_for("the progress dialog", lambda text: "dialog" in text)
+    said, _ = orca.wait_for("the progress dialog by its title",
+                            contains("Поиск минимумов на [-3000000; -1]", "dialog"))
     orca.read += len(said)
     transcript.add("the long run pressed", said)
+    if any("Найдено" in text for text in said):
+        fail(f"the long run ended before its dialog was said: {said}")
     escaped = time.monotonic()
     keys("Escape")
     said, when = orca.wait_for("the cancel", contains("Поиск минимумов остановлен"))

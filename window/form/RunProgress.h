@@ -36,10 +36,11 @@ QString TimeLeftText(double seconds);
 
 class TRunProgress {
 public:
-    // Shows the dialog at 0% over owner's window. tableShare: the part of
+    // Shows the dialog at 0% over owner's window, with title as its title:
+    // what runs, which a screen reader says first. tableShare: the part of
     // the run that the function table takes, within [0, 1]; the scan takes
     // the rest.
-    TRunProgress(QWidget* owner, double tableShare);
+    TRunProgress(QWidget* owner, double tableShare, const QString& title);
     // Closes the dialog and gives the focus back to the control that had it.
     ~TRunProgress();
     TRunProgress(const TRunProgress&) = delete;
