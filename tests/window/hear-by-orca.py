@@ -96,7 +96,15 @@ class Orca:
                 lines = log.read().splitlines()
         except FileNotFoundError:
             return []
-        return [match.group(1) for match in map(SPOKEN.search, lines) if match]
+        # An utterance of several lines goes on in indented lines: one line
+        # of the log each, its lines joined by spaces.
+        entries = []
+        for line in lines:
+            if entries and line[:1].isspace():
+                entries[-1] += " " + line.strip()
+            else:
+                entries.append(line)
+        return [match.group(1) for match in map(SPOKEN.search, entries) if match]
 
     def wait_for(self, what, predicate, patience=PATIENCE):
         """Waits until an utterance after the last step's satisfies predicate;
