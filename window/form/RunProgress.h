@@ -6,7 +6,8 @@
 // show how far the run has got and let the application handle its events,
 // so that the window redraws and the dialog takes its input; as under a
 // message box the main window takes no input meanwhile, so no handler is
-// entered twice. Once the user has cancelled, the operation throws EAbort.
+// entered twice. Between those passes they answer the questions of a screen
+// reader, if one listens (AnswerAccessibilityQuestions). Once the user has cancelled, the operation throws EAbort.
 // The dialog opens in the middle of the screen, as the message boxes do,
 // and once the run has gone on for a second it tells the time left.
 #include <memory>

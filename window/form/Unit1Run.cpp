@@ -376,6 +376,8 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             // keep it from its events between two reports of the walk: it
             // reports too, before the mark, so that a cancel leaves no mark
             // without its line.
+            // Between reports a screen reader's questions are answered here
+            // too: where minima come thick, the walk reports seldom.
             if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
                 report(CoveredShare(fields.a, fields.b, found.xmin));
             else
