@@ -7,6 +7,8 @@
 #include <QBitArray>
 
 #include "Disposal.h"
+#include "FloatEnv.h"
+#include "ReportNumber.h"
 
 namespace {
 constexpr double kDotSize = 10;
@@ -93,6 +95,17 @@ void RemoveAllAt(QCPGraphDataContainer& data, double x)
 bool ByX(const TMinimumMark& mark, double x) { return mark.x < x; }
 bool XBefore(double x, const TMinimumMark& mark) { return x < mark.x; }
 }  // namespace
+
+namespace {
+QString MarkText(long double value, char separator)
+{
+    const TCoreFloatingPoint setting;
+    return QString::fromStdString(FormatReportNumber(value, separator));
+}
+}  // namespace
+
+QString TMinimumMark::xText() const { return MarkText(xmin, separator); }
+QString TMinimumMark::yText() const { return MarkText(fx, separator); }
 
 TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(plot)
 {

@@ -306,14 +306,17 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // report of progress, where the window may draw them, and at the end,
     // however the scan ends. The view then takes in the marks of the minima,
     // and they go to be checked against f's true ones over the part walked.
-    QString pending;
+    // The batch gathers the lines as the core writes them and is converted
+    // at once when handed over: one text a batch, not one a line. It keeps
+    // its room from batch to batch.
+    std::string pending;
     const auto handOver = [&] {
-        if (pending.isEmpty())
+        if (pending.empty())
             return;
         // The program's lines are no edit of the user's to undo: kept out
         // of the list's undo history, they take no memory there.
         Memo1->setUndoRedoEnabled(false);
-        Memo1->appendPlainText(pending);
+        Memo1->appendPlainText(QString::fromStdString(pending));
         Memo1->setUndoRedoEnabled(true);
         pending.clear();
     };
@@ -353,9 +356,9 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
         [&](const std::string& line) {
-            if (!pending.isEmpty())
-                pending += QLatin1Char('\n');
-            pending += QString::fromStdString(line);
+            if (!pending.empty())
+                pending += '\n';
+            pending += line;
         },
         [&](double share) {
             walkedShare = share;

@@ -111,7 +111,7 @@ void ExpectMarksOfTheList(const TForm1& form)
         if (const auto match = minimumLine.match(line); match.hasMatch())
             fromLines << match.captured(1) + QLatin1Char(' ') + match.captured(2);
     for (const TMinimumMark& mark : form.Chart1->minima())
-        fromMarks << QString::number(mark.number) + QLatin1Char(' ') + mark.xText;
+        fromMarks << QString::number(mark.number) + QLatin1Char(' ') + mark.xText();
     EXPECT_EQ(fromMarks, fromLines);
 }
 
@@ -224,8 +224,8 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
         EXPECT_EQ(marks[i].number, i + 1);
         EXPECT_EQ(marks[i].x, static_cast<double>(expected[i].x));
         EXPECT_EQ(marks[i].y, static_cast<double>(expected[i].fx));
-        EXPECT_EQ(marks[i].xText, Report(expected[i].x));
-        EXPECT_EQ(marks[i].yText, Report(expected[i].fx));
+        EXPECT_EQ(marks[i].xText(), Report(expected[i].x));
+        EXPECT_EQ(marks[i].yText(), Report(expected[i].fx));
         // Drawn at the point, in the marks' colour.
         EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, i)), kMarkColour);
         EXPECT_EQ(chart->minimumAt(MarkPixel(*chart, i)), i + 1);
@@ -334,7 +334,7 @@ TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
     ASSERT_TRUE(cancelled);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_FALSE(chart->minima().isEmpty());
-    EXPECT_TRUE(chart->minima()[0].xText.startsWith(Text("0,69970"))) << chart->minima()[0].xText.toStdString();
+    EXPECT_TRUE(chart->minima()[0].xText().startsWith(Text("0,69970"))) << chart->minima()[0].xText().toStdString();
     ExpectMarksOfTheList(*form);
 }
 
@@ -410,8 +410,8 @@ TEST_F(ChartTest, HoveringAMarkShowsItsTooltip)
     const TMinimumMark mark = chart->minima()[1];
     MoveMouse(chart, MarkPixel(*chart, 1) + QPoint(2, 1));
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
-    EXPECT_EQ(QToolTip::text(), Text("Минимум 2\nx = ") + mark.xText + Text("\nf(x) = ") + mark.yText);
-    EXPECT_EQ(mark.xText, Text("6,2464850"));
+    EXPECT_EQ(QToolTip::text(), Text("Минимум 2\nx = ") + mark.xText() + Text("\nf(x) = ") + mark.yText());
+    EXPECT_EQ(mark.xText(), Text("6,2464850"));
 
     QToolTip::hideText();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000));
@@ -437,8 +437,8 @@ TEST_F(ChartTest, TheMinimaCopiedAreTheListsLinesWithTheirValues)
     choose(menu, "Копировать минимумы");
     const auto marks = chart->minima();
     EXPECT_EQ(QApplication::clipboard()->text(),
-              Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText +
-                  Text("\n3-й минимум= 10,8767000\t") + marks[2].yText + Text("\n"));
+              Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText() +
+                  Text("\n3-й минимум= 10,8767000\t") + marks[2].yText() + Text("\n"));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
