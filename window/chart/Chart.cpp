@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
@@ -279,13 +280,24 @@ QString TChart::minimaText() const
 
 QTextBlock TChart::appendMinimaLines(QTextBlock block, int count, QString& text) const
 {
+    // As markOfLine and the mark's texts, for millions of lines: the numbers
+    // are written in the core's setting, set once for all of them, and
+    // compared and appended as they are written (ASCII).
+    const TCoreFloatingPoint setting;
     for (int taken = 0; block.isValid() && taken < count; block = block.next(), ++taken) {
         const QString line = block.text();
         if (line.isEmpty())
             continue;
         text += line;
-        if (const TMinimumMark* mark = markOfLine(line))
-            text += QLatin1Char('\t') + mark->yText();
+        const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
+        if (const TMinimumMark* mark = minimum ? marks_->find(minimum->number) : nullptr) {
+            const std::string x = FormatReportNumber(mark->xmin, mark->separator);
+            if (QLatin1StringView(x.data(), static_cast<qsizetype>(x.size())) == minimum->xText) {
+                const std::string y = FormatReportNumber(mark->fx, mark->separator);
+                text += QLatin1Char('\t');
+                text += QLatin1StringView(y.data(), static_cast<qsizetype>(y.size()));
+            }
+        }
         text += QLatin1Char('\n');
     }
     return block;

@@ -64,7 +64,7 @@ struct TTruthOverlay::Job {
 };
 
 struct TTruthOverlay::Outcome {
-    TRunToCheck run;
+    std::shared_ptr<const TRunToCheck> run;
     TScanCheck check;
     bool stopped = false;
     TTruthGap gap = TTruthGap::none;
@@ -123,7 +123,7 @@ TTruthOverlay::~TTruthOverlay()
             job->thread.join();
 }
 
-void TTruthOverlay::start(TRunToCheck run)
+void TTruthOverlay::start(std::shared_ptr<const TRunToCheck> run)
 {
     clear();
     auto job = std::make_unique<Job>();
@@ -138,7 +138,7 @@ void TTruthOverlay::start(TRunToCheck run)
         limits.cancel = &raw->cancel;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBudgetSeconds);
         try {
-            outcome->check = CheckScan(run.a, run.walkedTo, run.minima, limits);
+            outcome->check = CheckScan(run->a, run->walkedTo, run->minima, limits);
         } catch (const TTruthStopped& stopped) {
             outcome->stopped = true;
             outcome->gap = stopped.gap;
@@ -199,6 +199,9 @@ void TTruthOverlay::deliver(std::uint64_t generation, std::shared_ptr<Outcome> o
         return;  // cancelled by a newer run
     running_ = false;
     show(*outcome);
+    // A verdict a minimum, millions perhaps: freed away from the window's
+    // thread.
+    DisposeAway(std::move(outcome));
     emit finished();
 }
 
@@ -232,7 +235,7 @@ QString TTruthOverlay::missedTip(int index) const
 
 void TTruthOverlay::show(const Outcome& outcome)
 {
-    const TRunToCheck& run = outcome.run;
+    const TRunToCheck& run = *outcome.run;
     const TScanCheck& check = outcome.check;
     QString text;
     if (outcome.stopped) {

@@ -37,7 +37,7 @@ public:
     ~TTruthOverlay() override;
 
     // Starts checking a run, cancelling the check under way.
-    void start(TRunToCheck run);
+    void start(std::shared_ptr<const TRunToCheck> run);
     // Cancels the check under way and takes its marks and summary away.
     void clear();
     // Whether a check is under way.

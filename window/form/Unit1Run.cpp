@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -335,8 +336,11 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     const auto startCheck = qScopeGuard([&] {
         if (!check.walkedAll)
             check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
+        // The traces and the check share the run's minima.
+        const auto run = std::make_shared<const TRunToCheck>(std::move(check));
+        SearchTraces->setMinima(std::shared_ptr<const std::vector<FoundMinimum>>(run, &run->minima));
         try {
-            Truth->start(std::move(check));
+            Truth->start(run);
         } catch (...) {
             // No thread to be had: the run stands as it is, unchecked.
         }
@@ -372,7 +376,6 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
                 report(CoveredShare(fields.a, fields.b, found.xmin));
             Chart1->addMinimum(++number, found.xmin);
-            SearchTraces->addMinimum(number, found);
             check.minima.push_back(found);
         });
     check.walkedTo = fields.b;
