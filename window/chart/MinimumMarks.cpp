@@ -148,18 +148,22 @@ void TMinimumMarks::setScale(double scale)
 
 void TMinimumMarks::add(TMinimumMark mark)
 {
-    qsizetype at = marks_.size();
-    if (!marks_.isEmpty() && mark.x < marks_.back().x)
-        at = std::upper_bound(marks_.cbegin(), marks_.cend(), mark.x, XBefore) - marks_.cbegin();
-    if (at > 0 && !(marks_[at - 1].number < mark.number))
+    const QVector<TMinimumMark>& marks = marks_;
+    qsizetype at = marks.size();
+    if (!marks.isEmpty() && mark.x < marks.back().x)
+        at = std::upper_bound(marks.cbegin(), marks.cend(), mark.x, XBefore) - marks.cbegin();
+    if (at > 0 && !(marks[at - 1].number < mark.number))
         numbersAscending_ = false;
-    if (at < marks_.size() && !(mark.number < marks_[at].number))
+    if (at < marks.size() && !(mark.number < marks[at].number))
         numbersAscending_ = false;
     QCPGraph* graph = mark.hollow ? hollowDots_ : dots_;
-    // Within the marks: the graph's dots are no longer only appended to.
-    if (at < marks_.size())
-        static_cast<TMarkDots*>(graph)->invalidate();
     graph->addData(mark.x, mark.y);
+    if (at == marks.size()) {
+        marks_.push_back(std::move(mark));
+        return;
+    }
+    // Within the marks: the graph's dots are no longer only appended to.
+    static_cast<TMarkDots*>(graph)->invalidate();
     marks_.insert(at, std::move(mark));
 }
 
