@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QDialogButtonBox>
@@ -440,6 +441,30 @@ TEST_F(ChartTest, TheMinimaCopiedAreTheListsLinesWithTheirValues)
               Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText() +
                   Text("\n3-й минимум= 10,8767000\t") + marks[2].yText() + Text("\n"));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ChartTest, AMarksTextsKeepTheSeparatorOfItsRun)
+{
+    // State: a run with the start texts done under ',', then the separator
+    // changed to '.'.  Action: read the marks' texts and a tooltip, copy
+    // the minima.  Expected: the texts are written when
+    // read, but as the run's lines wrote them: each line still finds its
+    // mark and its f(xmin) follows it in the run's separator.
+    ASSERT_TRUE(press().empty());
+    SetDecimalSeparator('.');
+    const auto restore = qScopeGuard([] { SetDecimalSeparator(','); });
+    const auto marks = chart->minima();
+    ASSERT_EQ(marks.size(), 3);
+    EXPECT_EQ(marks[1].xText(), Text("6,2464850"));
+    EXPECT_TRUE(marks[1].yText().contains(QLatin1Char(','))) << marks[1].yText().toStdString();
+    EXPECT_EQ(chart->minimumToolTip(2), Text("Минимум 2\nx = 6,2464850\nf(x) = ") + marks[1].yText());
+    QMenu* menu = openMenu(chart->axisRect()->center());
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Копировать минимумы");
+    EXPECT_EQ(QApplication::clipboard()->text(), Text("1-й минимум= 0,6997044\t") + marks[0].yText() +
+                                                     Text("\n2-й минимум= 6,2464850\t") + marks[1].yText() +
+                                                     Text("\n3-й минимум= 10,8767000\t") + marks[2].yText() +
+                                                     Text("\n"));
 }
 
 // ---- Values under the mouse ------------------------------------------------------
