@@ -336,13 +336,14 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     const auto startCheck = qScopeGuard([&] {
         if (!check.walkedAll)
             check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
-        // The traces and the check share the run's minima.
-        const auto run = std::make_shared<const TRunToCheck>(std::move(check));
-        SearchTraces->setMinima(std::shared_ptr<const std::vector<FoundMinimum>>(run, &run->minima));
         try {
+            // The traces and the check share the run's minima.
+            const auto run = std::make_shared<const TRunToCheck>(std::move(check));
+            SearchTraces->setMinima(std::shared_ptr<const std::vector<FoundMinimum>>(run, &run->minima));
             Truth->start(run);
         } catch (...) {
-            // No thread to be had: the run stands as it is, unchecked.
+            // No memory or no thread to be had: the run stands as it is,
+            // unchecked.
         }
     });
     const auto showLines = qScopeGuard([&] {
