@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "Application.h"
+#include "Disposal.h"
 #include "FloatEnv.h"
 #include "StartOptions.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[])
 {
+    KeepLargeBlocksMapped();
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/goldmin.ico")));
     LoadQtTranslations();

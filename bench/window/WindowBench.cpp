@@ -364,6 +364,21 @@ void BM_PressTenMillion(benchmark::State& state)
 
 void BM_CoreTenMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -10000000.0L, -1.0L); }
 
+// The same pair on [-10^6; -1] (159,155 minima): a tenth of the work, for a
+// quicker look at the window's share.
+const char* const kMillion[] = {"-1000000", "-1", "1", "0,00001", "10"};
+
+void BM_PressMillion(benchmark::State& state)
+{
+    TForm1 form;
+    SetTexts(form, kMillion);
+    for (auto _ : state)
+        form.Button1Click(form.Button1);
+    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
+}
+
+void BM_CoreMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -1000000.0L, -1.0L); }
+
 // The longest stretch between two passes through the event queue from its
 // making on, in time and in the window thread's processor time; the copy's
 // own dialog, when it shows, is left to run.
@@ -403,10 +418,10 @@ private:
 };
 
 // «Копировать минимумы» after the run.
-void BM_TenMillionCopy(benchmark::State& state)
+void WatchedCopy(benchmark::State& state, const char* const (&texts)[5])
 {
     TForm1 form;
-    SetTexts(form, kTenMillion);
+    SetTexts(form, texts);
     form.Button1Click(form.Button1);
     for (auto _ : state) {
         // The events before the copy are handled first.
@@ -423,6 +438,9 @@ void BM_TenMillionCopy(benchmark::State& state)
     }
     state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
 }
+
+void BM_TenMillionCopy(benchmark::State& state) { WatchedCopy(state, kTenMillion); }
+void BM_MillionCopy(benchmark::State& state) { WatchedCopy(state, kMillion); }
 
 // The next press, with the start texts, after the run: its results let go.
 void BM_TenMillionNextPress(benchmark::State& state)
@@ -441,7 +459,10 @@ void BM_TenMillionNextPress(benchmark::State& state)
 
 BENCHMARK(BM_PressTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CoreTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PressMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Min);
 BENCHMARK(BM_TenMillionCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MillionCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TenMillionNextPress)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The readout under the mouse over a chart of a million points: one mouse

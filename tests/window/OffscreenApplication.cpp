@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "Disposal.h"
 #include "FloatEnv.h"
 
 namespace {
@@ -23,6 +24,8 @@ void QuietOffscreenPlugin(QtMsgType type, const QMessageLogContext& context, con
 
 OffscreenApplication::OffscreenApplication(int& argc, char** argv)
 {
+    // As the program starts.
+    KeepLargeBlocksMapped();
     previousHandler = qInstallMessageHandler(QuietOffscreenPlugin);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", GOLDMIN_OFFSCREEN_PLATFORM);

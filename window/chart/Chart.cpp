@@ -1,7 +1,9 @@
 #include "Chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,8 @@ const QString kGestures = QStringLiteral(
 
 // While marks come in, the chart is redrawn at most this often.
 constexpr qint64 kMarksRedrawMilliseconds = 250;
+// ... and no sooner than this many times the last drawing's time after it.
+constexpr qint64 kMarksRedrawCostFactor = 20;
 
 QString ReportText(long double value)
 {
@@ -94,7 +98,11 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     // which has a buffer of its own, so that following the mouse redraws it
     // alone.
     addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), limAbove);
-    marks_ = new TMinimumMarks(this, layer(QStringLiteral("marks")));
+    marksLayer_ = layer(QStringLiteral("marks"));
+    // The marks have a buffer of their own too: while a run adds marks, they
+    // are redrawn without the line, which may have a million points.
+    marksLayer_->setMode(QCPLayer::lmBuffered);
+    marks_ = new TMinimumMarks(this, marksLayer_);
     overlay_ = layer(QStringLiteral("overlay"));
     overlay_->setMode(QCPLayer::lmBuffered);
 
@@ -176,6 +184,7 @@ void TChart::addMinimum(int number, long double xmin)
 {
     TMinimumMark mark;
     mark.number = number;
+    mark.separator = DecimalSeparator();
     {
         // The flags that f raises here stay here: the caller's come back.
         const TCoreFloatingPoint setting;
@@ -183,8 +192,8 @@ void TChart::addMinimum(int number, long double xmin)
             const long double value = f(xmin);
             mark.x = Checked(static_cast<double>(xmin));
             mark.y = Checked(static_cast<double>(value));
-            mark.xText = ReportText(xmin);
-            mark.yText = ReportText(value);
+            mark.xmin = xmin;
+            mark.fx = value;
         } catch (const EMathError&) {
             // No point to mark; the scan goes on as it would without the mark.
             return;
@@ -192,12 +201,20 @@ void TChart::addMinimum(int number, long double xmin)
     }
 
     marks_->add(std::move(mark));
-    // While marks come in (a run), the chart is drawn a few times a second
-    // at most, whatever their number.
-    if (!sinceMarksDrawn_.isValid() || sinceMarksDrawn_.elapsed() >= kMarksRedrawMilliseconds) {
-        sinceMarksDrawn_.start();
+    // While marks come in (a run), their layer is drawn a few times a second
+    // at most, whatever their number; and where one drawing takes long, more
+    // seldom, so that drawing takes a small share of the run.
+    if (sinceMarksDrawn_.isValid() && sinceMarksDrawn_.elapsed() < marksRedrawGap_)
+        return;
+    sinceMarksDrawn_.start();
+    if (mPaintBuffers.isEmpty() || hasInvalidatedPaintBuffers()) {
+        // Never drawn yet, or its buffers are to be made anew: all of it.
         replot(QCustomPlot::rpQueuedReplot);
+        marksRedrawGap_ = kMarksRedrawMilliseconds;
+        return;
     }
+    marksLayer_->replot();
+    marksRedrawGap_ = std::max(kMarksRedrawMilliseconds, kMarksRedrawCostFactor * sinceMarksDrawn_.elapsed());
 }
 
 void TChart::highlightMinimum(int number)
@@ -218,7 +235,7 @@ const TMinimumMark* TChart::markOfLine(QStringView line) const
     if (!minimum)
         return nullptr;
     const TMinimumMark* mark = marks_->find(minimum->number);
-    return mark != nullptr && mark->xText == minimum->xText ? mark : nullptr;
+    return mark != nullptr && mark->xText() == minimum->xText ? mark : nullptr;
 }
 
 // ---- The list ------------------------------------------------------------------
@@ -263,13 +280,24 @@ QString TChart::minimaText() const
 
 QTextBlock TChart::appendMinimaLines(QTextBlock block, int count, QString& text) const
 {
+    // As markOfLine and the mark's texts, for millions of lines: the numbers
+    // are written in the core's setting, set once for all of them, and
+    // compared and appended as they are written (ASCII).
+    const TCoreFloatingPoint setting;
     for (int taken = 0; block.isValid() && taken < count; block = block.next(), ++taken) {
         const QString line = block.text();
         if (line.isEmpty())
             continue;
         text += line;
-        if (const TMinimumMark* mark = markOfLine(line))
-            text += QLatin1Char('\t') + mark->yText;
+        const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
+        if (const TMinimumMark* mark = minimum ? marks_->find(minimum->number) : nullptr) {
+            const std::string x = FormatReportNumber(mark->xmin, mark->separator);
+            if (QLatin1StringView(x.data(), static_cast<qsizetype>(x.size())) == minimum->xText) {
+                const std::string y = FormatReportNumber(mark->fx, mark->separator);
+                text += QLatin1Char('\t');
+                text += QLatin1StringView(y.data(), static_cast<qsizetype>(y.size()));
+            }
+        }
         text += QLatin1Char('\n');
     }
     return block;
@@ -290,7 +318,7 @@ QString TChart::minimumToolTip(int number) const
     const TMinimumMark* mark = marks_->find(number);
     if (mark == nullptr)
         return {};
-    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark->xText, mark->yText);
+    return QStringLiteral("Минимум %1\nx = %2\nf(x) = %3").arg(number).arg(mark->xText(), mark->yText());
 }
 
 QString TChart::readoutText() const

@@ -184,7 +184,9 @@ private:
     QCPGraph* series_ = nullptr;
     QCPTextElement* title_ = nullptr;
     TMinimumMarks* marks_ = nullptr;
+    QCPLayer* marksLayer_ = nullptr;
     QElapsedTimer sinceMarksDrawn_;
+    qint64 marksRedrawGap_ = 0;
     // The readout is redrawn alone on every mouse move.
     QCPLayer* overlay_ = nullptr;
     QCPItemTracer* tracer_ = nullptr;

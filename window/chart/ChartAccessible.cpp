@@ -145,7 +145,7 @@ QString ChartDescription(const TChart& chart)
         QStringList marks;
         const qsizetype named = std::min<qsizetype>(minima.size(), kMinimaNamed);
         for (qsizetype i = 0; i < named; ++i)
-            marks << QStringLiteral("%1) x = %2, f = %3").arg(minima[i].number).arg(minima[i].xText, minima[i].yText);
+            marks << QStringLiteral("%1) x = %2, f = %3").arg(minima[i].number).arg(minima[i].xText(), minima[i].yText());
         QString rest;
         if (named < minima.size())
             rest = QStringLiteral("; и ещё %1").arg(minima.size() - named);

@@ -207,11 +207,14 @@ void TChart::copyMinima()
         return;
     }
     // A list of millions of lines takes seconds to copy: the text is built a
-    // slice of lines at a time, the window handling its events in between
-    // (not the user's input, which could change the list meanwhile). Where
-    // the whole would take over half a second, a dialog shows how far it
-    // has got and lets the user stop it; it keeps the window from its input.
-    constexpr int kSliceLines = 20000;
+    // slice at a time, the window handling its events in between (not the
+    // user's input, which could change the list meanwhile). A slice ends
+    // after a few hundredths of a second, whatever the machine's speed.
+    // Where the whole would take over half a second, a dialog shows how far
+    // it has got and lets the user stop it; it keeps the window from its
+    // input.
+    constexpr int kChunkLines = 1000;
+    constexpr qint64 kSliceMilliseconds = 40;
     constexpr qint64 kDialogAfterMilliseconds = 500;
     const QTextDocument* document = list_->document();
     const qint64 lines = document->blockCount();
@@ -232,11 +235,15 @@ void TChart::copyMinima()
     std::optional<TKeptFocus> focus;
     bool stopped = false;
     qint64 done = 0;
+    QElapsedTimer slice;
+    slice.start();
     for (QTextBlock block = document->begin(); block.isValid();) {
-        block = appendMinimaLines(block, kSliceLines, text);
-        done += kSliceLines;
+        block = appendMinimaLines(block, kChunkLines, text);
+        done += kChunkLines;
         if (!block.isValid())
             break;
+        if (slice.elapsed() < kSliceMilliseconds)
+            continue;
         if (!dialog && spent.elapsed() * lines > kDialogAfterMilliseconds * done) {
             focus.emplace();
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("Копирование минимумов…"),
@@ -263,6 +270,7 @@ void TChart::copyMinima()
         } else {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+        slice.restart();
     }
     if (dialog) {
         dialog->hide();

@@ -7,6 +7,8 @@
 #include <QBitArray>
 
 #include "Disposal.h"
+#include "FloatEnv.h"
+#include "ReportNumber.h"
 
 namespace {
 constexpr double kDotSize = 10;
@@ -94,6 +96,17 @@ bool ByX(const TMinimumMark& mark, double x) { return mark.x < x; }
 bool XBefore(double x, const TMinimumMark& mark) { return x < mark.x; }
 }  // namespace
 
+namespace {
+QString MarkText(long double value, char separator)
+{
+    const TCoreFloatingPoint setting;
+    return QString::fromStdString(FormatReportNumber(value, separator));
+}
+}  // namespace
+
+QString TMinimumMark::xText() const { return MarkText(xmin, separator); }
+QString TMinimumMark::yText() const { return MarkText(fx, separator); }
+
 TMinimumMarks::TMinimumMarks(QCustomPlot* plot, QCPLayer* layer) : QCPLayerable(plot)
 {
     dots_ = new TMarkDots(plot->xAxis, plot->yAxis);
@@ -135,18 +148,22 @@ void TMinimumMarks::setScale(double scale)
 
 void TMinimumMarks::add(TMinimumMark mark)
 {
-    qsizetype at = marks_.size();
-    if (!marks_.isEmpty() && mark.x < marks_.back().x)
-        at = std::upper_bound(marks_.cbegin(), marks_.cend(), mark.x, XBefore) - marks_.cbegin();
-    if (at > 0 && !(marks_[at - 1].number < mark.number))
+    const QVector<TMinimumMark>& marks = marks_;
+    qsizetype at = marks.size();
+    if (!marks.isEmpty() && mark.x < marks.back().x)
+        at = std::upper_bound(marks.cbegin(), marks.cend(), mark.x, XBefore) - marks.cbegin();
+    if (at > 0 && !(marks[at - 1].number < mark.number))
         numbersAscending_ = false;
-    if (at < marks_.size() && !(mark.number < marks_[at].number))
+    if (at < marks.size() && !(mark.number < marks[at].number))
         numbersAscending_ = false;
     QCPGraph* graph = mark.hollow ? hollowDots_ : dots_;
-    // Within the marks: the graph's dots are no longer only appended to.
-    if (at < marks_.size())
-        static_cast<TMarkDots*>(graph)->invalidate();
     graph->addData(mark.x, mark.y);
+    if (at == marks.size()) {
+        marks_.push_back(std::move(mark));
+        return;
+    }
+    // Within the marks: the graph's dots are no longer only appended to.
+    static_cast<TMarkDots*>(graph)->invalidate();
     marks_.insert(at, std::move(mark));
 }
 

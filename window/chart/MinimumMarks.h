@@ -12,12 +12,19 @@
 
 #include <qcustomplot.h>
 
-// One reported minimum on the chart.
+// One reported minimum on the chart. Its texts are written when asked for,
+// from the values the run found: a run of millions of marks then spends
+// neither the time nor the memory on texts that are rarely read.
 struct TMinimumMark {
-    int number = 0;        // as in its report line
-    double x = 0, y = 0;   // xmin and f(xmin), rounded to doubles
-    QString xText, yText;  // as the report writes numbers
-    bool hollow = false;   // drawn without its fill: not a minimum of f
+    int number = 0;              // as in its report line
+    char separator = ',';        // the decimal separator of the run's lines
+    bool hollow = false;         // drawn without its fill: not a minimum of f
+    double x = 0, y = 0;         // xmin and f(xmin), rounded to doubles
+    long double xmin = 0, fx = 0;
+
+    // xmin and f(xmin) as the report writes numbers.
+    QString xText() const;
+    QString yText() const;
 };
 
 // The minima's colour: apart from the red line, and readable on white; the

@@ -64,7 +64,7 @@ struct TTruthOverlay::Job {
 };
 
 struct TTruthOverlay::Outcome {
-    TRunToCheck run;
+    std::shared_ptr<const TRunToCheck> run;
     TScanCheck check;
     bool stopped = false;
     TTruthGap gap = TTruthGap::none;
@@ -106,9 +106,9 @@ void TTruthOverlay::applyLook()
         missed_->setVisible(shown_);
     }
     // Hidden, the list's marks made by rounding are drawn as the others.
-    for (std::size_t i = 0; i < remarks_.size(); ++i)
-        if (remarks_[i].startsWith(QStringLiteral("Не минимум f, а след округления")))
-            chart_->setMinimumHollow(static_cast<int>(i) + 1, shown_);
+    for (const auto& [number, remark] : remarks_)
+        if (remark.startsWith(QStringLiteral("Не минимум f, а след округления")))
+            chart_->setMinimumHollow(number, shown_);
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -123,7 +123,7 @@ TTruthOverlay::~TTruthOverlay()
             job->thread.join();
 }
 
-void TTruthOverlay::start(TRunToCheck run)
+void TTruthOverlay::start(std::shared_ptr<const TRunToCheck> run)
 {
     clear();
     auto job = std::make_unique<Job>();
@@ -138,7 +138,7 @@ void TTruthOverlay::start(TRunToCheck run)
         limits.cancel = &raw->cancel;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBudgetSeconds);
         try {
-            outcome->check = CheckScan(run.a, run.walkedTo, run.minima, limits);
+            outcome->check = CheckScan(run->a, run->walkedTo, run->minima, limits);
         } catch (const TTruthStopped& stopped) {
             outcome->stopped = true;
             outcome->gap = stopped.gap;
@@ -162,10 +162,10 @@ void TTruthOverlay::clear()
     for (const auto& job : jobs_)
         job->cancel = true;
     reap();
-    for (std::size_t i = 0; i < remarks_.size(); ++i)
-        chart_->setMinimumHollow(static_cast<int>(i) + 1, false);
-    // One remark a minimum: freed away from the window's thread.
-    DisposeAway(std::exchange(remarks_, {}));
+    for (const auto& [number, remark] : remarks_)
+        chart_->setMinimumHollow(number, false);
+    remarks_.clear();
+    judged_ = false;
     DisposeAway(std::exchange(missedTips_, {}));
     if (missed_ != nullptr) {
         chart_->removeGraph(missed_);
@@ -199,6 +199,9 @@ void TTruthOverlay::deliver(std::uint64_t generation, std::shared_ptr<Outcome> o
         return;  // cancelled by a newer run
     running_ = false;
     show(*outcome);
+    // A verdict a minimum, millions perhaps: freed away from the window's
+    // thread.
+    DisposeAway(std::move(outcome));
     emit finished();
 }
 
@@ -220,9 +223,8 @@ void TTruthOverlay::fitSummary()
 
 QString TTruthOverlay::remark(int number) const
 {
-    return number >= 1 && static_cast<std::size_t>(number) <= remarks_.size()
-               ? remarks_[static_cast<std::size_t>(number) - 1]
-               : QString();
+    const auto it = remarks_.find(number);
+    return it != remarks_.end() ? it->second : QString();
 }
 
 QString TTruthOverlay::missedTip(int index) const
@@ -233,18 +235,27 @@ QString TTruthOverlay::missedTip(int index) const
 
 void TTruthOverlay::show(const Outcome& outcome)
 {
-    const TRunToCheck& run = outcome.run;
+    const TRunToCheck& run = *outcome.run;
     const TScanCheck& check = outcome.check;
     QString text;
     if (outcome.stopped) {
         text = QString::fromStdString(CheckGapText(outcome.gap));
     } else {
         text = QString::fromStdString(CheckSummary(run, check, DecimalSeparator()));
-        std::unordered_map<std::int64_t, int> foundBy;  // true minimum -> line
-        for (std::size_t i = 0; i < check.brackets.size(); ++i) {
-            const TBracketCheck& b = check.brackets[i];
-            if (b.verdict == TBracketVerdict::found || (b.verdict == TBracketVerdict::pole && b.minimumNumber >= 0))
-                foundBy[b.minimumNumber] = static_cast<int>(i) + 1;
+        // True minimum -> the line that found it, for the true minima that
+        // the remarks below name: a few, where the lines are millions.
+        std::unordered_map<std::int64_t, int> foundBy;
+        for (const TBracketCheck& b : check.brackets)
+            if (b.verdict == TBracketVerdict::rounding && b.minimumNumber >= 0)
+                foundBy.emplace(b.minimumNumber, 0);
+        if (!foundBy.empty()) {
+            for (std::size_t i = 0; i < check.brackets.size(); ++i) {
+                const TBracketCheck& b = check.brackets[i];
+                const bool finds =
+                    b.verdict == TBracketVerdict::found || (b.verdict == TBracketVerdict::pole && b.minimumNumber >= 0);
+                if (const auto asked = foundBy.find(b.minimumNumber); finds && asked != foundBy.end())
+                    asked->second = static_cast<int>(i) + 1;
+            }
         }
 
         // The missed minima: hollow grey marks.
@@ -267,26 +278,26 @@ void TTruthOverlay::show(const Outcome& outcome)
             missed_->setData(xs, ys, true);
         }
         // The list's marks that are no minimum of f: a remark each.
-        remarks_.assign(check.brackets.size(), QString());
+        judged_ = !check.brackets.empty();
         for (std::size_t i = 0; i < check.brackets.size(); ++i) {
             const TBracketCheck& b = check.brackets[i];
             const int number = static_cast<int>(i) + 1;
             if (b.verdict == TBracketVerdict::pole) {
-                remarks_[i] = QStringLiteral("Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0, "
-                                             "слева от которого f уходит в −∞");
+                QString& remark = remarks_[number];
+                remark = QStringLiteral("Не минимум f: скобка [x − h; x + h] этой строки содержит полюс x = 0, "
+                                        "слева от которого f уходит в −∞");
                 if (b.minimumNumber >= 0)
-                    remarks_[i] += QStringLiteral("\nЭта же скобка содержит минимум f: x ≈ %1, его нашла эта строка").arg(Approximately(b.minimumX));
+                    remark += QStringLiteral("\nЭта же скобка содержит минимум f: x ≈ %1, его нашла эта строка").arg(Approximately(b.minimumX));
             } else if (b.verdict == TBracketVerdict::rounding) {
                 chart_->setMinimumHollow(number, true);
                 QString remark = QStringLiteral("Не минимум f, а след округления: значения f на концах скобки "
                                                 "[x − h; x + h] отличаются меньше, чем их погрешность округления.");
                 if (b.minimumNumber >= 0) {
-                    const auto by = foundBy.find(b.minimumNumber);
+                    const int by = foundBy.at(b.minimumNumber);
                     remark += QStringLiteral("\nБлижайший минимум f: x ≈ %1").arg(Approximately(b.minimumX));
-                    remark += by != foundBy.end() ? QStringLiteral(", его нашла строка %1").arg(by->second)
-                                                  : QStringLiteral(", не найден");
+                    remark += by != 0 ? QStringLiteral(", его нашла строка %1").arg(by) : QStringLiteral(", не найден");
                 }
-                remarks_[i] = remark;
+                remarks_[number] = remark;
             }
         }
     }
@@ -330,13 +341,12 @@ QString TTruthOverlay::toolTipAt(const QPoint& pos) const
     }
     // The list's mark nearest the point, found by the chart's bisection.
     if (const TMinimumMark* mark = chart_->minimumMarks().find(chart_->minimumAt(pos))) {
-        const std::size_t index = static_cast<std::size_t>(mark->number) - 1;
         const QPointF at(chart_->xAxis->coordToPixel(mark->x), chart_->yAxis->coordToPixel(mark->y));
         const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
         if (distance <= nearest && inPlot(at)) {
             const QString own = chart_->minimumToolTipAt(pos);
-            tip = index < remarks_.size() && !remarks_[index].isEmpty() ? own + QLatin1Char('\n') + remarks_[index]
-                                                                         : own;
+            const QString remarkText = remark(mark->number);
+            tip = !remarkText.isEmpty() ? own + QLatin1Char('\n') + remarkText : own;
         }
     }
     // A mark under the summary keeps its own tooltip; elsewhere on the

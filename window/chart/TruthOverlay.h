@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     ~TTruthOverlay() override;
 
     // Starts checking a run, cancelling the check under way.
-    void start(TRunToCheck run);
+    void start(std::shared_ptr<const TRunToCheck> run);
     // Cancels the check under way and takes its marks and summary away.
     void clear();
     // Whether a check is under way.
@@ -59,7 +60,7 @@ public:
     // judged each of the list's marks, the remark on list mark `number`
     // (empty for a true minimum of f), and the minima the scan missed, each
     // with its tooltip.
-    bool judged() const { return !remarks_.empty(); }
+    bool judged() const { return judged_; }
     QString remark(int number) const;
     int missedCount() const { return static_cast<int>(missedTips_.size()); }
     QString missedTip(int index) const;
@@ -89,8 +90,10 @@ private:
     QCPItemText* summary_ = nullptr;
     // The summary's whole text; the item shows it fitted to the plot.
     QString summaryWhole_;
-    // The remark added to the tooltip of list mark `number`.
-    std::vector<QString> remarks_;  // by number - 1
+    // The remark added to the tooltip of list mark `number`: only the few
+    // marks that are no minimum of f have one, among millions perhaps.
+    std::map<int, QString> remarks_;
+    bool judged_ = false;
     std::vector<QString> missedTips_;
     std::vector<std::unique_ptr<Job>> jobs_;
     std::uint64_t generation_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -316,14 +317,17 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // report of progress, where the window may draw them, and at the end,
     // however the scan ends. The view then takes in the marks of the minima,
     // and they go to be checked against f's true ones over the part walked.
-    QString pending;
+    // The batch gathers the lines as the core writes them and is converted
+    // at once when handed over: one text a batch, not one a line. It keeps
+    // its room from batch to batch.
+    std::string pending;
     const auto handOver = [&] {
-        if (pending.isEmpty())
+        if (pending.empty())
             return;
         // The program's lines are no edit of the user's to undo: kept out
         // of the list's undo history, they take no memory there.
         Memo1->setUndoRedoEnabled(false);
-        Memo1->appendPlainText(pending);
+        Memo1->appendPlainText(QString::fromStdString(pending));
         Memo1->setUndoRedoEnabled(true);
         pending.clear();
     };
@@ -343,9 +347,13 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
         if (!check.walkedAll)
             check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
         try {
-            Truth->start(std::move(check));
+            // The traces and the check share the run's minima.
+            const auto run = std::make_shared<const TRunToCheck>(std::move(check));
+            SearchTraces->setMinima(std::shared_ptr<const std::vector<FoundMinimum>>(run, &run->minima));
+            Truth->start(run);
         } catch (...) {
-            // No thread to be had: the run stands as it is, unchecked.
+            // No memory or no thread to be had: the run stands as it is,
+            // unchecked.
         }
     });
     const auto showLines = qScopeGuard([&] {
@@ -363,9 +371,9 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     FindMinima(
         fields.a, fields.b, fields.h, fields.eps,
         [&](const std::string& line) {
-            if (!pending.isEmpty())
-                pending += QLatin1Char('\n');
-            pending += QString::fromStdString(line);
+            if (!pending.empty())
+                pending += '\n';
+            pending += line;
         },
         [&](double share) {
             walkedShare = share;
@@ -383,7 +391,6 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             else
                 AnswerAccessibilityQuestions();
             Chart1->addMinimum(++number, found.xmin);
-            SearchTraces->addMinimum(number, found);
             check.minima.push_back(found);
         });
     check.walkedTo = fields.b;

@@ -101,6 +101,15 @@ void WaitForDisposals() { Disposer().wait(); }
 
 void ReturnFreedHeap() { malloc_trim(0); }
 
+void KeepLargeBlocksMapped()
+{
+    // A threshold set here stays: the C library no longer raises it each
+    // time a mapped block is freed, which would leave the next growing
+    // blocks in the heap, copied at every growth.
+    constexpr int kMappedFromBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+}
+
 void ClearAway(QPlainTextEdit& edit)
 {
     // Below this many lines clear() is quick.

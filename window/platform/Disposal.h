@@ -39,6 +39,13 @@ void WaitForDisposals();
 // Gives the heap that is free back to the system, at once, on this thread.
 void ReturnFreedHeap();
 
+// From now on, blocks of a mebibyte and more each get a mapping of their own,
+// whatever was freed before: the list's text and its tables, which grow
+// while a run adds lines, then grow in place (mremap) instead of being
+// copied at each growth, and go back to the system once freed. For the
+// program's start (and the tests' and benchmarks', which start as it does).
+void KeepLargeBlocksMapped();
+
 class QPlainTextEdit;
 
 // Empties the edit as clear() does; a document of many lines goes to be

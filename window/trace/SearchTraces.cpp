@@ -43,23 +43,20 @@ void TSearchTraces::startRun(const TTraceRun& run)
     run_ = run;
 }
 
-void TSearchTraces::addMinimum(int number, const FoundMinimum& minimum)
+void TSearchTraces::setMinima(std::shared_ptr<const std::vector<FoundMinimum>> minima)
 {
-    // A scan numbers its minima 1, 2, 3, …: each goes at the end. The text
-    // of its xmin is written again when a line is read, with the separator
-    // of the run (which keeps one separator from start to end).
-    if (number != static_cast<int>(minima_.size()) + 1)
-        return;
-    if (minima_.empty())
-        separator_ = DecimalSeparator();
-    minima_.push_back(minimum);
+    // The text of a minimum's xmin is written again when a line is read,
+    // with the separator of the run (which keeps one separator from start to
+    // end).
+    separator_ = DecimalSeparator();
+    DisposeAway(std::exchange(minima_, std::move(minima)));
 }
 
 const FoundMinimum* TSearchTraces::found(int number) const
 {
-    if (number < 1 || static_cast<std::size_t>(number) > minima_.size())
+    if (!minima_ || number < 1 || static_cast<std::size_t>(number) > minima_->size())
         return nullptr;
-    return &minima_[static_cast<std::size_t>(number) - 1];
+    return &(*minima_)[static_cast<std::size_t>(number) - 1];
 }
 
 int TSearchTraces::minimumOfLine(const QString& line) const

@@ -1,8 +1,9 @@
 #pragma once
 // The search traces of a run's minima, one window each, opened from the
 // chart's mark, the list's line and its menu.
-#include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,9 @@ public:
 
     // A new run: the open traces close and the minima are forgotten.
     void startRun(const TTraceRun& run);
-    void addMinimum(int number, const FoundMinimum& minimum);
+    // The run's minima, numbered 1, 2, 3, … in this order, once its scan has
+    // ended: shared with the check of the run, not copied.
+    void setMinima(std::shared_ptr<const std::vector<FoundMinimum>> minima);
 
     // The minimum that a line of the list names, as the scan wrote it (its
     // number and its xmin's text); 0 for none.
@@ -48,7 +51,7 @@ public:
     // The last run's texts and its minima, numbered 1 .. minimumCount(),
     // for a report of it.
     const TTraceRun& run() const { return run_; }
-    int minimumCount() const { return static_cast<int>(minima_.size()); }
+    int minimumCount() const { return minima_ ? static_cast<int>(minima_->size()) : 0; }
     // The minimum of this number in the last run, nullptr for none.
     const FoundMinimum* found(int number) const;
 
@@ -65,7 +68,7 @@ private:
     TTraceRun run_;
     // The last run's minima by number - 1: 64 bytes each, without the map's
     // nodes and texts (a few hundred bytes a minimum in a run of millions).
-    std::deque<FoundMinimum> minima_;
+    std::shared_ptr<const std::vector<FoundMinimum>> minima_;
     char separator_ = '.';
     std::map<int, QPointer<TSearchTraceWindow>> windows_;
     QPointer<QPlainTextEdit> list_;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QDialogButtonBox>
@@ -111,7 +112,7 @@ void ExpectMarksOfTheList(const TForm1& form)
         if (const auto match = minimumLine.match(line); match.hasMatch())
             fromLines << match.captured(1) + QLatin1Char(' ') + match.captured(2);
     for (const TMinimumMark& mark : form.Chart1->minima())
-        fromMarks << QString::number(mark.number) + QLatin1Char(' ') + mark.xText;
+        fromMarks << QString::number(mark.number) + QLatin1Char(' ') + mark.xText();
     EXPECT_EQ(fromMarks, fromLines);
 }
 
@@ -224,8 +225,8 @@ TEST_F(ChartTest, TheStartRunMarksItsThreeMinima)
         EXPECT_EQ(marks[i].number, i + 1);
         EXPECT_EQ(marks[i].x, static_cast<double>(expected[i].x));
         EXPECT_EQ(marks[i].y, static_cast<double>(expected[i].fx));
-        EXPECT_EQ(marks[i].xText, Report(expected[i].x));
-        EXPECT_EQ(marks[i].yText, Report(expected[i].fx));
+        EXPECT_EQ(marks[i].xText(), Report(expected[i].x));
+        EXPECT_EQ(marks[i].yText(), Report(expected[i].fx));
         // Drawn at the point, in the marks' colour.
         EXPECT_EQ(DrawnColour(*chart, MarkPixel(*chart, i)), kMarkColour);
         EXPECT_EQ(chart->minimumAt(MarkPixel(*chart, i)), i + 1);
@@ -334,7 +335,7 @@ TEST_F(ChartTest, ACancelledRunKeepsTheMarksOfItsLines)
     ASSERT_TRUE(cancelled);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_FALSE(chart->minima().isEmpty());
-    EXPECT_TRUE(chart->minima()[0].xText.startsWith(Text("0,69970"))) << chart->minima()[0].xText.toStdString();
+    EXPECT_TRUE(chart->minima()[0].xText().startsWith(Text("0,69970"))) << chart->minima()[0].xText().toStdString();
     ExpectMarksOfTheList(*form);
 }
 
@@ -410,8 +411,8 @@ TEST_F(ChartTest, HoveringAMarkShowsItsTooltip)
     const TMinimumMark mark = chart->minima()[1];
     MoveMouse(chart, MarkPixel(*chart, 1) + QPoint(2, 1));
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
-    EXPECT_EQ(QToolTip::text(), Text("Минимум 2\nx = ") + mark.xText + Text("\nf(x) = ") + mark.yText);
-    EXPECT_EQ(mark.xText, Text("6,2464850"));
+    EXPECT_EQ(QToolTip::text(), Text("Минимум 2\nx = ") + mark.xText() + Text("\nf(x) = ") + mark.yText());
+    EXPECT_EQ(mark.xText(), Text("6,2464850"));
 
     QToolTip::hideText();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000));
@@ -437,9 +438,33 @@ TEST_F(ChartTest, TheMinimaCopiedAreTheListsLinesWithTheirValues)
     choose(menu, "Копировать минимумы");
     const auto marks = chart->minima();
     EXPECT_EQ(QApplication::clipboard()->text(),
-              Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText +
-                  Text("\n3-й минимум= 10,8767000\t") + marks[2].yText + Text("\n"));
+              Text("x1-й минимум= 0,6997044\n2-й минимум= 6,2464850\t") + marks[1].yText() +
+                  Text("\n3-й минимум= 10,8767000\t") + marks[2].yText() + Text("\n"));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ChartTest, AMarksTextsKeepTheSeparatorOfItsRun)
+{
+    // State: a run with the start texts done under ',', then the separator
+    // changed to '.'.  Action: read the marks' texts and a tooltip, copy
+    // the minima.  Expected: the texts are written when
+    // read, but as the run's lines wrote them: each line still finds its
+    // mark and its f(xmin) follows it in the run's separator.
+    ASSERT_TRUE(press().empty());
+    SetDecimalSeparator('.');
+    const auto restore = qScopeGuard([] { SetDecimalSeparator(','); });
+    const auto marks = chart->minima();
+    ASSERT_EQ(marks.size(), 3);
+    EXPECT_EQ(marks[1].xText(), Text("6,2464850"));
+    EXPECT_TRUE(marks[1].yText().contains(QLatin1Char(','))) << marks[1].yText().toStdString();
+    EXPECT_EQ(chart->minimumToolTip(2), Text("Минимум 2\nx = 6,2464850\nf(x) = ") + marks[1].yText());
+    QMenu* menu = openMenu(chart->axisRect()->center());
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Копировать минимумы");
+    EXPECT_EQ(QApplication::clipboard()->text(), Text("1-й минимум= 0,6997044\t") + marks[0].yText() +
+                                                     Text("\n2-й минимум= 6,2464850\t") + marks[1].yText() +
+                                                     Text("\n3-й минимум= 10,8767000\t") + marks[2].yText() +
+                                                     Text("\n"));
 }
 
 // ---- Values under the mouse ------------------------------------------------------

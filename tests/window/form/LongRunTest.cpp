@@ -629,10 +629,13 @@ TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
 
 // ---- Many minima: the window stays quick -------------------------------------------
 
-// The bytes the program has taken from the heap and not given back.
+// The bytes the program has taken from the heap and not given back: the
+// arena's and the large blocks' mapped on their own (the text of a long
+// list, the marks), which the arena's count leaves out.
 std::size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 class ManyMinimaTest : public LongRunTest {
@@ -704,7 +707,7 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(copied.size(), minima);
     EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 0, 0), MemoLines(*form).back());
-    EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 1), form->Chart1->minima().back().yText);
+    EXPECT_EQ(copied.back().section(QLatin1Char('\t'), 1), form->Chart1->minima().back().yText());
 
     // The chart from the keyboard, where marks lie closer than a pixel: the
     // menu and Enter act on the highlighted mark, not on a neighbour that

@@ -2,10 +2,16 @@
 // error box's full stop, and which character a keystroke types into a field.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include <malloc.h>
+
 #include <QKeyEvent>
 
 #include "CountedNoun.h"
 #include "Application.h"
+#include "Disposal.h"
 #include "Edit.h"
 #include "MessageBoxes.h"
 
@@ -121,4 +127,23 @@ TEST(RussianCounts, EveryCountedNounTakesTheFormItsNumberAsks)
     EXPECT_EQ(RussianPlural(23, QStringLiteral("скобка"), QStringLiteral("скобки"), QStringLiteral("скобок")),
               QStringLiteral("скобки"));
     EXPECT_EQ(RussianPlural(-1, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")), QStringLiteral("a"));
+}
+
+// Where the list's growing blocks go: a block of several mebibytes freed
+// would, left alone, raise the C library's threshold for mapped blocks to its
+// size, and the next blocks of a mebibyte or two would then be copied at
+// every growth in the heap.
+TEST(KeepLargeBlocksMapped, BlocksOfAMebibyteStayMappedAfterALargerOneIsFreed)
+{
+    KeepLargeBlocksMapped();
+    void* volatile large = std::malloc(16 << 20);
+    ASSERT_NE(large, nullptr);
+    std::memset(large, 1, 4096);
+    std::free(large);
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    void* volatile next = std::malloc(2 << 20);
+    ASSERT_NE(next, nullptr);
+    const std::size_t mappedWith = mallinfo2().hblkhd;
+    std::free(next);
+    EXPECT_GE(mappedWith, mappedBefore + (2 << 20));
 }
