@@ -26,6 +26,9 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool progressOpen = false;  // a progress dialog still showed beside it
+    QFont font;                 // the box's font and its size as it showed
+    QSize size;
+    QSize iconSize;             // the icon's pixmap, empty without one
 };
 
 // What a test does with the progress dialog of a long run, each time the
@@ -119,7 +122,8 @@ inline void Watchdog()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible())
         return;
-    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible()};
+    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible(),
+             box->font(), box->size(), box->iconPixmap().deviceIndependentSize().toSize()};
     for (QAbstractButton* button : box->buttons())
         seen.buttons << button->text();
     if (catching) {

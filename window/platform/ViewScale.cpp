@@ -5,13 +5,62 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
 // Scales that differ by less than this are one: the steps are products of
 // 1.25, rounded.
 constexpr double kSameScale = 1e-6;
+
+// The view whose scale the program's other windows follow.
+QPointer<TViewScale> currentView;
+
+// A message box's icon at the scale: the style's own icon drawn larger, in
+// the label that shows it (the box's icon stays what it was set to).
+void ScaleMessageIcon(QMessageBox& box, double scale)
+{
+    QStyle::StandardPixmap standard;
+    switch (box.icon()) {
+    case QMessageBox::Information: standard = QStyle::SP_MessageBoxInformation; break;
+    case QMessageBox::Warning: standard = QStyle::SP_MessageBoxWarning; break;
+    case QMessageBox::Critical: standard = QStyle::SP_MessageBoxCritical; break;
+    case QMessageBox::Question: standard = QStyle::SP_MessageBoxQuestion; break;
+    default: return;
+    }
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            continue;
+        // The icon as large as the box shows it at 100 %, scaled.
+        const QSize size = label->pixmap().deviceIndependentSize().toSize() * scale;
+        const qreal ratio = box.devicePixelRatio();
+        QPixmap pixmap = box.style()->standardIcon(standard, nullptr, &box).pixmap(size, ratio);
+        // An icon drawn in a few sizes gives none larger than its largest.
+        if (pixmap.deviceIndependentSize().toSize() != size) {
+            pixmap = pixmap.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            pixmap.setDevicePixelRatio(ratio);
+        }
+        label->setPixmap(pixmap);
+        return;
+    }
+}
 }  // namespace
+
+double CurrentViewScale()
+{
+    return currentView ? currentView->scale() : kLeastViewScale;
+}
+
+void FollowViewScale(QWidget* window)
+{
+    const double scale = CurrentViewScale();
+    if (window == nullptr || std::fabs(scale - 1.0) < kSameScale)
+        return;
+    window->setFont(ScaledFont(window->font(), scale));
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        ScaleMessageIcon(*box, scale);
+}
 
 double ViewScaleUp(double scale)
 {
@@ -91,6 +140,7 @@ TViewScale::TViewScale(QWidget* contents) : QObject(contents), contents_(content
             continue;
         placed_.push_back({widget, widget->geometry(), widget->font(), widget->testAttribute(Qt::WA_SetFont)});
     }
+    currentView = this;
 }
 
 void TViewScale::setScale(double scale)
@@ -99,6 +149,7 @@ void TViewScale::setScale(double scale)
     if (std::fabs(scale - scale_) < kSameScale)
         return;
     scale_ = scale;
+    currentView = this;
     const bool layout = std::fabs(scale - 1.0) < kSameScale;
     contents_->setFixedSize(layout ? size_ : QSize(ScaledLength(size_.width(), scale),
                                                     ScaledLength(size_.height(), scale)));

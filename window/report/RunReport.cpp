@@ -23,6 +23,7 @@
 #include "MessageBoxes.h"
 #include "ReportPages.h"
 #include "SaveDialog.h"
+#include "ViewScale.h"
 
 namespace {
 const QPageLayout kReportPage(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
@@ -62,6 +63,7 @@ bool TRunReport::askStudent()
     QDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("ReportDialog"));
     dialog.setWindowTitle(QStringLiteral("Отчёт о поиске"));
+    FollowViewScale(&dialog);
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(new QLabel(QStringLiteral("Для первой страницы отчёта (можно оставить пустыми):"), &dialog));
     auto* student = new QLineEdit(student_, &dialog);
@@ -130,6 +132,7 @@ void TRunReport::printReport()
     printer.setDocName(QStringLiteral("Отчёт о поиске минимумов"));
     QPrintDialog dialog(&printer, window_);
     dialog.setObjectName(QStringLiteral("PrintReportDialog"));
+    FollowViewScale(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!write(printer))

@@ -46,6 +46,7 @@
 #include "PassTableModel.h"
 #include "ProtocolTable.h"
 #include "ReadableText.h"
+#include "PlotScale.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
 #include "TraceExplanations.h"
@@ -442,7 +443,18 @@ void TSearchTraceWindow::drawPicture()
     const double margin = std::max(picture_->yAxis->range().size() * 0.12, 1e-300);
     picture_->yAxis->setRange(picture_->yAxis->range().lower - margin, picture_->yAxis->range().upper + 2.5 * margin);
     picture_->xAxis->setRange(Offset(viewLo, middle), Offset(viewHi, middle));
+    // The new names and band at the window's scale.
+    ScalePlot(*picture_, viewScale_);
     picture_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TSearchTraceWindow::setViewScale(double scale)
+{
+    viewScale_ = scale;
+    ScalePlot(*picture_, scale);
+    ScalePlot(*widths_, scale);
+    picture_->replot(QCustomPlot::rpQueuedReplot);
+    widths_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TSearchTraceWindow::fillWidths()

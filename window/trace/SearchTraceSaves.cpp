@@ -17,6 +17,7 @@
 
 #include "MessageBoxes.h"
 #include "PassTableModel.h"
+#include "PlotScale.h"
 #include "ProtocolPages.h"
 #include "ProtocolTable.h"
 #include "TraceExplanations.h"
@@ -114,7 +115,10 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
         }
         const auto drawPlot = [&](QCustomPlot* plot, int left) {
             const QSize size(static_cast<int>(half / pt * enlarge), static_cast<int>(area.height() / pt * enlarge));
+            // The page has the plot's own look, whatever the screen's scale.
+            ScalePlot(*plot, 1.0);
             const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0 / enlarge);
+            ScalePlot(*plot, viewScale_);
             painter.drawPixmap(QRect(left, area.top(), half, area.height()), pixmap);
         };
         drawPlot(picture_, area.left());

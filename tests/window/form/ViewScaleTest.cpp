@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
@@ -17,6 +19,8 @@
 
 #include "BitBtn.h"
 #include "Form1Fixture.h"
+#include "LiteralScan.h"
+#include "MessageBoxes.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
 #include "ShowCheck.h"
@@ -364,4 +368,116 @@ TEST_F(ViewScaleTest, NoCheckStartsWithoutIt)
     TSearchTraceWindow* trace = form->SearchTraces->open(1);
     ASSERT_NE(trace, nullptr);
     EXPECT_FALSE(trace->accuracyShown());
+}
+
+TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
+{
+    // State: a run of the start texts, its first trace open, a refused key's
+    // message and an error box seen at 100 %.  Action: Ctrl+plus twice on
+    // «Найти минимум».  Expected: at 156 % the message boxes, their icon, the
+    // progress dialog of a long run and, after a run at the scale, the
+    // trace's plots (fonts, pens, marks, also a pass drawn anew and a trace
+    // opened later) are scaled; Ctrl+0 gives the plots their own look back
+    // exactly.
+    const double scale = 1.5625;
+    ASSERT_TRUE(press().empty());
+    TSearchTraceWindow* trace = form->SearchTraces->open(1);
+    ASSERT_NE(trace, nullptr);
+    QCustomPlot* picture = trace->picture();
+    const QFont ticks = picture->xAxis->tickLabelFont();
+    const QFont axisName = picture->yAxis->labelFont();
+    const QPen axisLine = picture->xAxis->basePen();
+    const QFont legend = trace->widths()->legend->font();
+    const double point = picture->graph(1)->scatterStyle().size();
+    ASSERT_GT(picture->itemCount(), 0);
+    const auto nameFont = [](QCustomPlot* plot) {
+        for (int i = 0; i < plot->itemCount(); ++i)
+            if (auto* name = qobject_cast<QCPItemText*>(plot->item(i)))
+                return name->font();
+        return QFont();
+    };
+    const QFont name = nameFont(picture);
+
+    const auto refusedBox = [&] {
+        const std::vector<Box> boxes = BoxesDuring([&] { QTest::keyClick(form->Edit3, Qt::Key_A); });
+        return boxes.size() == 1 ? boxes[0] : Box{};
+    };
+    const auto errorBox = [] {
+        const std::vector<Box> boxes = BoxesDuring([] { ShowErrorBox(QStringLiteral("Floating point overflow")); });
+        return boxes.size() == 1 ? boxes[0] : Box{};
+    };
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const Box message = refusedBox();
+    const Box error = errorBox();
+    ASSERT_EQ(message.text, Text(kUnsignedField));
+    ASSERT_FALSE(error.iconSize.isEmpty());
+
+    form->Button1->setFocus();
+    key(form->Button1, Qt::Key_Plus);
+    key(form->Button1, Qt::Key_Plus);
+    ASSERT_TRUE(waitForScale(scale));
+
+    const Box scaledMessage = refusedBox();
+    EXPECT_EQ(scaledMessage.text, message.text);
+    EXPECT_EQ(scaledMessage.font, ScaledFont(message.font, scale));
+    EXPECT_GT(scaledMessage.size.height(), message.size.height() * 1.3);
+    const Box scaledError = errorBox();
+    EXPECT_EQ(scaledError.icon, QMessageBox::Critical);
+    EXPECT_EQ(scaledError.font, ScaledFont(error.font, scale));
+    EXPECT_EQ(scaledError.iconSize, error.iconSize * scale);
+
+    // A long run's progress dialog, cancelled.
+    {
+        const LiteralScanScope literal;
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        setTexts({nullptr, nullptr, "0,0000001"});
+        QFont seen;
+        bool cancelled = false;
+        onProgress = CancelOnceReady(
+            [&] {
+                auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                auto* label = dialog != nullptr ? dialog->findChild<QLabel*>() : nullptr;
+                if (label != nullptr)
+                    seen = label->font();
+                return label != nullptr;
+            },
+            cancelled);
+        press();
+        onProgress = nullptr;
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(seen, ScaledFont(QApplication::font("QProgressDialog"), scale));
+    }
+
+    // A run at the scale (the long one closed the traces), its traces.
+    setTexts({nullptr, nullptr, "0,001"});
+    ASSERT_TRUE(press().empty());
+    trace = form->SearchTraces->open(1);
+    ASSERT_NE(trace, nullptr);
+    picture = trace->picture();
+    EXPECT_EQ(picture->xAxis->tickLabelFont(), ScaledFont(ticks, scale));
+    EXPECT_EQ(picture->yAxis->labelFont(), ScaledFont(axisName, scale));
+    EXPECT_DOUBLE_EQ(picture->xAxis->basePen().widthF(), std::max(axisLine.widthF(), 1.0) * scale);
+    EXPECT_EQ(trace->widths()->legend->font(), ScaledFont(legend, scale));
+    EXPECT_DOUBLE_EQ(picture->graph(1)->scatterStyle().size(), point * scale);
+    EXPECT_EQ(nameFont(picture), ScaledFont(name, scale));
+    // A pass drawn anew names its points at the scale too.
+    trace->choosePass(1);
+    EXPECT_EQ(nameFont(picture), ScaledFont(name, scale));
+    TSearchTraceWindow* second = form->SearchTraces->open(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->picture()->xAxis->tickLabelFont(), ScaledFont(ticks, scale));
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Button1->setFocus();
+    key(form->Button1, Qt::Key_0);
+    ASSERT_TRUE(waitForScale(1.0));
+    EXPECT_EQ(picture->xAxis->tickLabelFont(), ticks);
+    EXPECT_EQ(picture->xAxis->basePen(), axisLine);
+    EXPECT_EQ(trace->widths()->legend->font(), legend);
+    EXPECT_DOUBLE_EQ(picture->graph(1)->scatterStyle().size(), point);
+    EXPECT_EQ(nameFont(picture), name);
+    EXPECT_EQ(refusedBox().font, message.font);
 }
