@@ -18,6 +18,7 @@ constexpr std::array kFonts{"font", "tickLabelFont", "labelFont"};
 constexpr std::array kPens{"pen", "basePen", "tickPen", "subTickPen", "borderPen", "iconBorderPen"};
 constexpr std::array kLengths{"tickLengthIn",  "tickLengthOut",    "subTickLengthIn", "subTickLengthOut",
                               "tickLabelPadding", "labelPadding", "padding",         "iconTextPadding"};
+constexpr std::array kSizes{"iconSize"};
 
 // The look a part had before any scale, noted beside the property.
 QVariant OwnLook(QObject& part, const char* name)
@@ -67,11 +68,28 @@ void ScaleProperties(QObject& part, const Names& names, double scale)
     }
 }
 
+template <typename Names>
+void NoteOwnLooks(QObject& part, const Names& names)
+{
+    for (const char* name : names)
+        OwnLook(part, name);
+}
+
+void NoteOwnLook(QObject& part)
+{
+    NoteOwnLooks(part, kFonts);
+    NoteOwnLooks(part, kPens);
+    NoteOwnLooks(part, kLengths);
+    NoteOwnLooks(part, kSizes);
+    // The marks' size is noted apart: the scatter style is no property Qt
+    // reads.
+    auto* graph = qobject_cast<QCPGraph*>(&part);
+    if (graph != nullptr && !graph->property("ownLook_scatterSize").isValid())
+        graph->setProperty("ownLook_scatterSize", graph->scatterStyle().size());
+}
+
 void ScaleMarks(QCPGraph& graph, double scale)
 {
-    // The size is noted apart: the scatter style is no property Qt reads.
-    if (!graph.property("ownLook_scatterSize").isValid())
-        graph.setProperty("ownLook_scatterSize", graph.scatterStyle().size());
     QCPScatterStyle style = graph.scatterStyle();
     style.setSize(graph.property("ownLook_scatterSize").toDouble() * scale);
     graph.setScatterStyle(style);
@@ -80,16 +98,22 @@ void ScaleMarks(QCPGraph& graph, double scale)
 
 void ScalePlot(QCustomPlot& plot, double scale)
 {
+    QList<QCPLayerable*> parts;
     for (QObject* part : plot.findChildren<QObject*>()) {
         auto* layerable = qobject_cast<QCPLayerable*>(part);
         // The grid stays a hairline, as in the main chart.
-        if (layerable == nullptr || qobject_cast<QCPGrid*>(part) != nullptr)
-            continue;
+        if (layerable != nullptr && qobject_cast<QCPGrid*>(part) == nullptr)
+            parts.push_back(layerable);
+    }
+    // Every part's own look noted before any is scaled: a legend's font,
+    // once set, is its items' too.
+    for (QCPLayerable* part : parts)
+        NoteOwnLook(*part);
+    for (QCPLayerable* part : parts) {
         ScaleProperties(*part, kFonts, scale);
         ScaleProperties(*part, kPens, scale);
         ScaleProperties(*part, kLengths, scale);
-        if (auto* legend = qobject_cast<QCPLegend*>(part))
-            ScaleProperties(*legend, std::array{"iconSize"}, scale);
+        ScaleProperties(*part, kSizes, scale);
         if (auto* graph = qobject_cast<QCPGraph*>(part))
             ScaleMarks(*graph, scale);
     }

@@ -218,10 +218,8 @@ void TSearchTraceWindow::createUi()
     table_->horizontalHeader()->setResizeContentsPrecision(60);
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
-    // At least ten rows in view, wherever the window is made smaller.
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                             10 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() +
-                             table_->horizontalScrollBar()->sizeHint().height());
+    ownRowHeight_ = table_->verticalHeader()->defaultSectionSize();
+    keepTenRows();
     passesLayout->addWidget(table_, 1);
     // What the rows do not say: how the points are placed and why pass 1 is
     // made, why the search ended, what rounding did to the marked rows.
@@ -232,6 +230,7 @@ void TSearchTraceWindow::createUi()
     explanations_->setWordWrap(true);
     explanations_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     passesLayout->addWidget(explanations_);
+    keepExplanationsWhole();
 
     auto* plots = new QWidget(splitter);
     auto* plotsLayout = new QVBoxLayout(plots);
@@ -271,7 +270,7 @@ void TSearchTraceWindow::createUi()
     slider_->setTickPosition(QSlider::TicksBelow);
     sliderCaption->setBuddy(slider_);
     sliderLabel_ = new QLabel(plots);
-    sliderLabel_->setMinimumWidth(sliderLabel_->fontMetrics().horizontalAdvance(QStringLiteral("0000 из 0000")));
+    fitSliderLabel();
     sliderRow->addWidget(sliderCaption);
     sliderRow->addWidget(slider_, 1);
     sliderRow->addWidget(sliderLabel_);
@@ -446,15 +445,6 @@ void TSearchTraceWindow::drawPicture()
     // The new names and band at the window's scale.
     ScalePlot(*picture_, viewScale_);
     picture_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TSearchTraceWindow::setViewScale(double scale)
-{
-    viewScale_ = scale;
-    ScalePlot(*picture_, scale);
-    ScalePlot(*widths_, scale);
-    picture_->replot(QCustomPlot::rpQueuedReplot);
-    widths_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TSearchTraceWindow::fillWidths()

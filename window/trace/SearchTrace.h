@@ -88,6 +88,10 @@ public:
 
 private:
     void createUi();
+    // What was measured with the window's font, measured again.
+    void keepTenRows();
+    void fitSliderLabel();
+    void keepExplanationsWhole();
     void drawPicture();
     void fillWidths();
     QString askFileName(const QString& title, const QString& filter, const QString& suffix);
@@ -116,5 +120,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     bool accuracyShown_ = true;
     double viewScale_ = 1.0;
+    int ownRowHeight_ = 0;
     QString saveFolder_;
 };

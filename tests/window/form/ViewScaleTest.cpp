@@ -8,12 +8,14 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
@@ -465,6 +467,19 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
     EXPECT_EQ(picture->yAxis->labelFont(), ScaledFont(axisName, scale));
     EXPECT_DOUBLE_EQ(picture->xAxis->basePen().widthF(), std::max(axisLine.widthF(), 1.0) * scale);
     EXPECT_EQ(trace->widths()->legend->font(), ScaledFont(legend, scale));
+    // Its names once, not scaled again as the legend's own.
+    EXPECT_EQ(trace->widths()->legend->item(0)->font(), ScaledFont(legend, scale));
+    // The table's headers and its columns follow the font of its rows.
+    QTableView* table = trace->table();
+    EXPECT_EQ(table->horizontalHeader()->font(), table->font());
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        EXPECT_GE(table->columnWidth(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+            << column;
+    // The explanations below the table stay whole, not drawn over by it
+    // (the content is at its least height on this screen).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace->explanations()->isVisible(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_GT(trace->explanations()->geometry().top(), table->geometry().bottom());
     EXPECT_DOUBLE_EQ(picture->graph(1)->scatterStyle().size(), point * scale);
     EXPECT_EQ(nameFont(picture), ScaledFont(name, scale));
     // A pass drawn anew names its points at the scale too.
