@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +30,7 @@ struct Box {
     QFont font;                 // the box's font and its size as it showed
     QSize size;
     QSize iconSize;             // the icon's pixmap, empty without one
+    int textLines = 0;          // the lines its text takes, wrapped
 };
 
 // What a test does with the progress dialog of a long run, each time the
@@ -124,6 +126,8 @@ inline void Watchdog()
         return;
     Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible(),
              box->font(), box->size(), box->iconPixmap().deviceIndependentSize().toSize()};
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        seen.textLines = label->height() / label->fontMetrics().lineSpacing();
     for (QAbstractButton* button : box->buttons())
         seen.buttons << button->text();
     if (catching) {

@@ -5,7 +5,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -45,6 +47,25 @@ void ScaleMessageIcon(QMessageBox& box, double scale)
         return;
     }
 }
+// A message box wraps its text at a width of its own, the same at every
+// font: at the scale its text keeps the lines it has at 100 %, as wide as
+// the screen allows.
+void KeepMessageLines(QMessageBox& box, double scale)
+{
+    constexpr int kWrapWidth = 500;     // where the box wraps a line
+    constexpr int kScreenMargin = 480;  // what it leaves of the screen
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return;
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    int limit = ScaledLength(kWrapWidth, scale);
+    if (const QScreen* screen = box.screen())
+        limit = std::min(limit, screen->availableGeometry().width() - kScreenMargin);
+    label->setMinimumWidth(std::max(0, std::min(widest, limit)));
+}
 }  // namespace
 
 double CurrentViewScale()
@@ -58,8 +79,10 @@ void FollowViewScale(QWidget* window)
     if (window == nullptr || std::fabs(scale - 1.0) < kSameScale)
         return;
     window->setFont(ScaledFont(window->font(), scale));
-    if (auto* box = qobject_cast<QMessageBox*>(window))
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
         ScaleMessageIcon(*box, scale);
+        KeepMessageLines(*box, scale);
+    }
 }
 
 double ViewScaleUp(double scale)

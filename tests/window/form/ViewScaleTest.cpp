@@ -408,6 +408,14 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
         const std::vector<Box> boxes = BoxesDuring([&] { QTest::keyClick(form->Edit3, Qt::Key_A); });
         return boxes.size() == 1 ? boxes[0] : Box{};
     };
+    // The longest message of a press, wrapped by the box at 100 % only
+    // where its line is too long.
+    const auto longBox = [&] {
+        setTexts({nullptr, "1000000", nullptr, nullptr, "0,00001"});
+        const std::vector<Box> boxes = press();
+        setTexts({nullptr, "12", nullptr, nullptr, "0,1"});
+        return boxes.size() == 1 ? boxes[0] : Box{};
+    };
     const auto errorBox = [] {
         const std::vector<Box> boxes = BoxesDuring([] { ShowErrorBox(QStringLiteral("Floating point overflow")); });
         return boxes.size() == 1 ? boxes[0] : Box{};
@@ -416,6 +424,8 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const Box message = refusedBox();
     const Box error = errorBox();
+    const Box longMessage = longBox();
+    ASSERT_EQ(longMessage.text, Text(kTableTooLarge));
     ASSERT_EQ(message.text, Text(kUnsignedField));
     ASSERT_FALSE(error.iconSize.isEmpty());
 
@@ -433,6 +443,12 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
     EXPECT_EQ(scaledError.icon, QMessageBox::Critical);
     EXPECT_EQ(scaledError.font, ScaledFont(error.font, scale));
     EXPECT_EQ(scaledError.iconSize, error.iconSize * scale);
+    // A text keeps its lines, not wrapped where the box's own limit on its
+    // width, the same at every font, would wrap it.
+    const Box scaledLong = longBox();
+    EXPECT_EQ(scaledLong.font, ScaledFont(longMessage.font, scale));
+    EXPECT_EQ(scaledLong.textLines, longMessage.textLines);
+    EXPECT_EQ(scaledMessage.textLines, message.textLines);
 
     // A long run's progress dialog, cancelled.
     {
