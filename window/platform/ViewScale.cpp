@@ -64,7 +64,9 @@ void KeepMessageLines(QMessageBox& box, double scale)
     int limit = ScaledLength(kWrapWidth, scale);
     if (const QScreen* screen = box.screen())
         limit = std::min(limit, screen->availableGeometry().width() - kScreenMargin);
-    label->setMinimumWidth(std::max(0, std::min(widest, limit)));
+    // A character's width to spare: the label lays its text out in a
+    // document of its own, which may take a pixel or two more.
+    label->setMinimumWidth(std::max(0, std::min(widest + metrics.averageCharWidth(), limit)));
 }
 }  // namespace
 
