@@ -19,6 +19,7 @@
 
 #include <qcustomplot.h>
 
+#include "Chart.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "ReportPages.h"
@@ -94,7 +95,15 @@ bool TRunReport::write(QPagedPaintDevice& device) const
     input.student = student_;
     input.group = group_;
     input.when = when_.isValid() ? when_ : QDateTime::currentDateTime();
-    return WriteReportPages(device, input);
+    // The page shows the chart in its own look, whatever the window's scale.
+    auto* chart = qobject_cast<TChart*>(chart_.data());
+    const double scale = chart != nullptr ? chart->viewScale() : 1.0;
+    if (chart != nullptr)
+        chart->setViewScale(1.0);
+    const bool written = WriteReportPages(device, input);
+    if (chart != nullptr)
+        chart->setViewScale(scale);
+    return written;
 }
 
 bool TRunReport::save(const QString& fileName) const
