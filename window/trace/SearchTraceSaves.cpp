@@ -102,6 +102,9 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
     const int pictureHeight = static_cast<int>(210 * pt);
     pages.picture(pictureHeight, [&](const QRect& area) {
         QPainter& painter = *pages.painter();
+        // The page has the plots' own look, whatever the window's scale.
+        ScalePlot(*picture_, 1.0);
+        ScalePlot(*widths_, 1.0);
         const int half = area.width() / 2 - static_cast<int>(4 * pt);
         // Both plots drawn at a size in points as on the screen, scaled onto
         // the page; drawn larger, and so scaled down more, where the
@@ -115,14 +118,13 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
         }
         const auto drawPlot = [&](QCustomPlot* plot, int left) {
             const QSize size(static_cast<int>(half / pt * enlarge), static_cast<int>(area.height() / pt * enlarge));
-            // The page has the plot's own look, whatever the screen's scale.
-            ScalePlot(*plot, 1.0);
             const QPixmap pixmap = plot->toPixmap(size.width(), size.height(), 3.0 / enlarge);
-            ScalePlot(*plot, viewScale_);
             painter.drawPixmap(QRect(left, area.top(), half, area.height()), pixmap);
         };
         drawPlot(picture_, area.left());
         drawPlot(widths_, area.right() + 1 - half);
+        ScalePlot(*picture_, viewScale_);
+        ScalePlot(*widths_, viewScale_);
     });
 
     // The table with what its rows do not say.

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <qcustomplot.h>
@@ -16,6 +17,7 @@
 #include "LiteralScan.h"
 #include "MessageBoxes.h"
 #include "MinimumMarks.h"
+#include "PdfPages.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
 #include "ViewScale.h"
@@ -149,6 +151,12 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
     TSearchTraceWindow* second = form->SearchTraces->open(2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->picture()->xAxis->tickLabelFont(), ScaledFont(ticks, scale));
+    // Its protocol draws the plots in their own look: the same pages as at
+    // 100 % (below), and the window's plots scaled again after.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(trace->saveProtocol(folder.filePath(QStringLiteral("scaled.pdf"))));
+    EXPECT_EQ(picture->xAxis->tickLabelFont(), ScaledFont(ticks, scale));
 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -161,6 +169,14 @@ TEST_F(ViewScaleTest, TheWindowsItOpensFollowTheScale)
     EXPECT_DOUBLE_EQ(picture->graph(1)->scatterStyle().size(), point);
     EXPECT_EQ(nameFont(picture), name);
     EXPECT_EQ(refusedBox().font, message.font);
+    ASSERT_TRUE(trace->saveProtocol(folder.filePath(QStringLiteral("own.pdf"))));
+    const std::vector<QImage> scaledPages = RenderPages(folder.filePath(QStringLiteral("scaled.pdf")), folder.path());
+    QTemporaryDir ownFolder;
+    const std::vector<QImage> ownPages = RenderPages(folder.filePath(QStringLiteral("own.pdf")), ownFolder.path());
+    ASSERT_FALSE(ownPages.empty());
+    ASSERT_EQ(scaledPages.size(), ownPages.size());
+    for (std::size_t page = 0; page < ownPages.size(); ++page)
+        EXPECT_TRUE(scaledPages[page] == ownPages[page]) << "page " << page + 1;
 }
 
 TEST_F(ViewScaleTest, AHiddenCheckDrawsTheRoundingsMarksFilled)
