@@ -78,9 +78,19 @@ double CurrentViewScale()
 void FollowViewScale(QWidget* window)
 {
     const double scale = CurrentViewScale();
-    if (window == nullptr || std::fabs(scale - 1.0) < kSameScale)
+    if (window == nullptr)
         return;
-    window->setFont(ScaledFont(window->font(), scale));
+    // The window's own font is noted the first time, so that a window shown
+    // again (a menu) takes the scale from it, not from the last scale's.
+    const char* const kOwnFont = "ownViewFont";
+    if (std::fabs(scale - 1.0) < kSameScale) {
+        if (const QVariant own = window->property(kOwnFont); own.isValid())
+            window->setFont(own.value<QFont>());
+        return;
+    }
+    if (!window->property(kOwnFont).isValid())
+        window->setProperty(kOwnFont, window->font());
+    window->setFont(ScaledFont(window->property(kOwnFont).value<QFont>(), scale));
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
         ScaleMessageIcon(*box, scale);
         KeepMessageLines(*box, scale);

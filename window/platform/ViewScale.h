@@ -38,7 +38,8 @@ bool IsViewScaleKey(const QKeyEvent& event);
 // message boxes, progress and other dialogs, follow it.
 double CurrentViewScale();
 // Gives a window about to open the current scale: its font, and a message
-// box's icon, scaled. At 100 % the window is left exactly as it is.
+// box's icon, scaled. At 100 % a window never scaled is left exactly as it
+// is; one shown again (a menu) gets its own font back.
 void FollowViewScale(QWidget* window);
 
 // Scales the direct children of one widget of fixed size: their places,

@@ -208,3 +208,48 @@ TEST_F(ViewScaleTest, AHiddenCheckDrawsTheRoundingsMarksFilled)
     EXPECT_EQ(hollow(), 95);
     EXPECT_EQ(marks.hollowDots()->dataCount(), 95);
 }
+
+TEST_F(ViewScaleTest, TheMenusFollowTheScale)
+{
+    // State: the start run.  Action: Ctrl+plus twice, the chart's menu by a
+    // right click and the list's by the menu key; Ctrl+0, the chart's menu
+    // again.  Expected: both menus in the scaled font; at 100 % the chart's
+    // menu in its own font again.
+    ASSERT_TRUE(press().empty());
+    const auto chartMenuFont = [&] {
+        const QPoint empty(form->Chart1->axisRect()->rect().left() + 5, form->Chart1->axisRect()->rect().bottom() - 5);
+        QTest::mousePress(form->Chart1, Qt::RightButton, Qt::NoModifier, empty);
+        QTest::mouseRelease(form->Chart1, Qt::RightButton, Qt::NoModifier, empty);
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu, form->Chart1->contextMenu());
+        const QFont font = menu != nullptr ? menu->font() : QFont();
+        if (menu != nullptr)
+            QTest::keyClick(menu, Qt::Key_Escape);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return font;
+    };
+    const QFont own = chartMenuFont();
+    form->Button1->setFocus();
+    key(form->Button1, Qt::Key_Plus);
+    key(form->Button1, Qt::Key_Plus);
+    ASSERT_TRUE(waitForScale(1.5625));
+    EXPECT_EQ(chartMenuFont(), ScaledFont(own, 1.5625));
+    // Shown twice, scaled once.
+    EXPECT_EQ(chartMenuFont(), ScaledFont(own, 1.5625));
+
+    form->Memo1->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 20000));
+    QWidget* listMenu = QApplication::activePopupWidget();
+    EXPECT_EQ(listMenu->objectName(), QStringLiteral("ListMenu"));
+    EXPECT_EQ(listMenu->font(), ScaledFont(QApplication::font("QMenu"), 1.5625));
+    QTest::keyClick(listMenu, Qt::Key_Escape);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    form->Button1->setFocus();
+    key(form->Button1, Qt::Key_0);
+    ASSERT_TRUE(waitForScale(1.0));
+    EXPECT_EQ(chartMenuFont(), own);
+}
