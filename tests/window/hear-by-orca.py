@@ -10,10 +10,10 @@ soon a cancel by Escape is spoken.
 
 Heard in turn: the start (the first field, its name and whole value); Tab
 round the fields; «Найти минимум» and its results; F6 and Tab through the
-three minima; Enter on a mark and its trace's bracket and accuracy; with
-GOLDMIN_ORCA_CANCEL=1 also a long run cancelled by Escape, the cancel spoken
-within 2 s (not yet met here: under Orca the Escape reaches the progress
-dialog only after the run has ended).
+three minima; Enter on a mark and its trace's bracket and accuracy, in that
+order, and a row of its table read whole in a window too narrow for it; a long
+run, its progress dialog said by its title while the run goes on, and
+cancelled by Escape, the cancel spoken within 2 s of the key.
 
 Usage: hear-by-orca.py PROGRAM [TRANSCRIPT]. Run it under
 with-accessibility-bus.sh. Exits with 77 (skipped) and the reason where Orca
@@ -54,7 +54,7 @@ def fail(message):
 
 
 try:
-    import pyatspi  # noqa: F401  (Orca needs it; its absence is a reason to skip)
+    import pyatspi  # Orca needs it too; its absence is a reason to skip
 except ImportError as error:
     skip(f"no AT-SPI client ({error}); scripts/install-deps installs python3-pyatspi")
 if shutil.which("orca") is None:
@@ -97,7 +97,15 @@ class Orca:
                 lines = log.read().splitlines()
         except FileNotFoundError:
             return []
-        return [match.group(1) for match in map(SPOKEN.search, lines) if match]
+        # An utterance of several lines goes on in indented lines: one line
+        # of the log each, its lines joined by spaces.
+        entries = []
+        for line in lines:
+            if entries and line[:1].isspace():
+                entries[-1] += " " + line.strip()
+            else:
+                entries.append(line)
+        return [match.group(1) for match in map(SPOKEN.search, entries) if match]
 
     def wait_for(self, what, predicate, patience=PATIENCE):
         """Waits until an utterance after the last step's satisfies predicate;
@@ -197,8 +205,8 @@ def main():
         orca.wait_for("that it has started", lambda text: True)
         orca.settle()
         child = subprocess.Popen([program], env=environment)
-        focus_window(child)
-        heard(orca, child, transcript)
+        main_window = focus_window(child)
+        heard(orca, child, main_window, transcript)
     finally:
         if transcript_path:
             transcript.write(transcript_path)
@@ -227,13 +235,29 @@ def focus_window(child):
                                capture_output=True, text=True).stdout.split()
         if found:
             subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], check=False)
-            return
+            return found[0]
         if time.monotonic() > deadline:
             fail(f"the program's window did not show within {PATIENCE} s")
         time.sleep(0.3)
 
 
-def heard(orca, child, transcript):
+def trace_table(child):
+    """The trace window's table on the accessibility bus."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == child.pid:
+                table = pyatspi.findDescendant(
+                    application, lambda node: node.getRole() == pyatspi.ROLE_TABLE and node.name == "Таблица проходов")
+                if table is not None:
+                    return table
+        if time.monotonic() > deadline:
+            fail(f"the trace's table «Таблица проходов» is not on the accessibility bus within {PATIENCE} s")
+            return None
+        time.sleep(0.3)
+
+
+def heard(orca, child, main_window, transcript):
     def step(name, expected=None, quiet=1.5):
         if expected is not None:
             orca.wait_for(name, expected)
@@ -298,16 +322,31 @@ def heard(orca, child, transcript):
         fail("Tab in the trace window never reached the bracket's numbers")
     if not accuracy:
         fail("Tab in the trace window never reached «Насколько близко» with its numbers")
+    # In the order the window is read: the bracket, then how close.
+    first = next(index for index, text in enumerate(heard_in_trace) if text.startswith(("Скобка", "Насколько близко")))
+    if not heard_in_trace[first].startswith("Скобка"):
+        fail(f"Tab reached «Насколько близко» before the bracket: {heard_in_trace}")
+
+    # A row of the table read whole in a window too narrow for it: Down in
+    # the table says every cell of the next row, those scrolled out of view
+    # too («Оставлена часть» and «|hi − lo| ≥ eps», at the right).
+    trace_windows = [window for window in visible_windows(child) if window != main_window]
+    if not trace_windows:
+        fail("the trace's window is not to be found")
+    subprocess.run(["xdotool", "windowsize", "--sync", trace_windows[0], "420", "700"], check=False)
+    trace_table(child).queryComponent().grabFocus()
+    step("the table focused in the narrowed window")
+    keys("Down")
+    said = step("Down in the narrowed table", lambda text: text.strip() in ("да.", "нет."), quiet=2)
+    if not any(text.startswith(("[lo; x2]", "[x1; hi]")) for text in said):
+        fail(f"the row read lacks its part kept, scrolled out of view: {said}")
     keys("Escape")
     step("Escape closes the trace", quiet=2)
     # Back to the main window, as a window manager gives it the focus again.
     focus_window(child)
 
-    # A long run, cancelled by Escape: the cancel spoken within 2 s. Not yet
-    # met under Orca here (the Escape reaches the dialog only after the run
-    # has ended); heard only with GOLDMIN_ORCA_CANCEL=1 until it is.
-    if not os.environ.get("GOLDMIN_ORCA_CANCEL"):
-        return
+    # A long run (some 35 s here, 477,464 minima), its dialog said while it
+    # goes on, cancelled by Escape: the cancel spoken within 2 s of the key.
     keys("F6")
     step("F6 back from the chart")
     keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
@@ -319,10 +358,9 @@ def heard(orca, child, transcript):
     keys("space")
     # The progress dialog gets the focus, as a window manager gives it; Escape
     # as soon as it is heard, while the run goes on.
-    main_window = visible_windows(child)[:1]
     deadline = time.monotonic() + PATIENCE
     while True:
-        others = [window for window in visible_windows(child) if window not in main_window]
+        others = [window for window in visible_windows(child) if window != main_window]
         if others:
             subprocess.run(["xdotool", "windowfocus", "--sync", others[0]], check=False)
             break
@@ -330,9 +368,12 @@ def heard(orca, child, transcript):
             fail(f"no progress dialog within {PATIENCE} s")
             break
         time.sleep(0.1)
-    said, _ = orca.wait_for("the progress dialog", lambda text: "dialog" in text)
+    said, _ = orca.wait_for("the progress dialog by its title",
+                            contains("Поиск минимумов на [-3000000; -1]", "dialog"))
     orca.read += len(said)
     transcript.add("the long run pressed", said)
+    if any("Найдено" in text for text in said):
+        fail(f"the long run ended before its dialog was said: {said}")
     escaped = time.monotonic()
     keys("Escape")
     said, when = orca.wait_for("the cancel", contains("Поиск минимумов остановлен"))

@@ -3,8 +3,10 @@
 with a real AT-SPI client, pyatspi, as a screen reader such as Orca does:
 finds the five fields by their names, presses «Найти минимум» through its
 accessible action, and reads the three minima of the start run from the
-chart's description; then presses «Close» and checks that the program ends
-with exit code 0.
+chart's description; opens the third minimum's search trace from the keyboard
+(xdotool), narrows its window until the table scrolls and reads a row whole,
+every cell showing, «|hi − lo| ≥ eps» too; then presses «Close» and checks that
+the program ends with exit code 0.
 
 Usage: read-by-screen-reader.py PROGRAM. Run it under
 with-accessibility-bus.sh. The program runs with the decimal comma where the
@@ -13,6 +15,7 @@ with a full stop through the accessible text interface (the way a screen
 reader's user may paste), and the minima are read with the full stop.
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -139,6 +142,8 @@ def run(child, comma):
         if minimum not in description:
             fail(f"the chart's description lacks «{minimum}»")
 
+    read_trace_table(child, application)
+
     closers = [node for node in descendants(application)
                if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Close"]
     if len(closers) != 1:
@@ -151,6 +156,60 @@ def run(child, comma):
     if status != 0:
         fail(f"the program ended with exit code {status}")
     print("1 passed, 0 failed", flush=True)
+
+
+def visible_windows(child):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(child.pid)],
+                          capture_output=True, text=True).stdout.split()
+
+
+def read_trace_table(child, application):
+    """The third minimum's trace, opened as a user opens it (F6, Tab to the
+    mark, Enter), its window made narrow: a row of its table is read whole,
+    the cells scrolled out of view showing as their row does (a screen reader
+    reads a row by its showing cells)."""
+    if shutil.which("xdotool") is None:
+        print("the trace's table not read: xdotool is missing (scripts/install-deps installs it)", flush=True)
+        return
+    main_window = wait_for("the program's window", lambda: visible_windows(child)[:1])
+    subprocess.run(["xdotool", "windowfocus", "--sync", main_window[0]], check=False)
+    for key in ["F6", "Tab", "Tab", "Tab", "Return"]:
+        subprocess.run(["xdotool", "key", "--delay", "120", key], check=True)
+
+    def trace_table():
+        for node in descendants(application):
+            if node.getRole() == pyatspi.ROLE_TABLE and node.name == "Таблица проходов":
+                return node
+        return None
+
+    table = wait_for("the trace's table «Таблица проходов»", trace_table)
+    trace_window = wait_for("the trace's window",
+                            lambda: [window for window in visible_windows(child) if window not in main_window])
+    subprocess.run(["xdotool", "windowsize", "--sync", trace_window[0], "420", "700"], check=False)
+    cells = table.queryTable()
+    row = 3
+    headers = [cells.getColumnDescription(column) for column in range(cells.nColumns)]
+    if "|hi − lo| ≥ eps" not in headers:
+        fail(f"the trace's table has no column «|hi − lo| ≥ eps»: {headers}")
+
+    def right_edge(node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x + box.width
+
+    # The premise: the narrowed table scrolls, a cell of the row beyond its edge.
+    wait_for("a cell of the row beyond the narrowed table's right edge",
+             lambda: any(right_edge(cells.getAccessibleAt(row, column)) > right_edge(table)
+                         for column in range(cells.nColumns)) or None)
+    for column, header in enumerate(headers):
+        cell = cells.getAccessibleAt(row, column)
+        if not cell.getState().contains(pyatspi.STATE_SHOWING):
+            fail(f"row {row}, «{header}»: the cell «{cell.name}» is not showing, so a row read skips it")
+        if header == "|hi − lo| ≥ eps" and cell.name not in ("да", "нет"):
+            fail(f"row {row}, «{header}» reads «{cell.name}»")
+    print(f"trace's row {row}: " + "; ".join(f"{header} = {cells.getAccessibleAt(row, column).name}"
+                                           for column, header in enumerate(headers)), flush=True)
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for("the trace's window closed", lambda: trace_window[0] not in visible_windows(child) or None)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
-#include "Application.h"
+#include "AccessibleCalm.h"
 #include "Errors.h"
 #include "ViewScale.h"
 
@@ -78,11 +78,11 @@ protected:
     }
 };
 
-TRunProgress::TRunProgress(QWidget* owner, double tableShare)
+TRunProgress::TRunProgress(QWidget* owner, double tableShare, const QString& title)
     : dialog_(std::make_unique<TProgressDialog>(QString(), kCancelText, 0, 100, owner)),
       tableShare_(std::clamp(tableShare, 0.0, 1.0))
 {
-    dialog_->setWindowTitle(ApplicationTitle());
+    dialog_->setWindowTitle(title);
     dialog_->setWindowModality(Qt::ApplicationModal);
     // The percent stands in the middle of the bar, where it is read whatever
     // the share done.
@@ -155,8 +155,10 @@ void TRunProgress::showLabel()
 
 void TRunProgress::report(double done)
 {
-    if (sinceUpdate_.elapsed() < kProgressUpdateMilliseconds)
+    if (sinceUpdate_.elapsed() < kProgressUpdateMilliseconds) {
+        AnswerAccessibilityQuestions();
         return;
+    }
     sinceUpdate_.restart();
     // A new value would show a cancelled dialog again.
     if (dialog_->wasCanceled())

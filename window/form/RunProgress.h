@@ -6,7 +6,8 @@
 // show how far the run has got and let the application handle its events,
 // so that the window redraws and the dialog takes its input; as under a
 // message box the main window takes no input meanwhile, so no handler is
-// entered twice. Once the user has cancelled, the operation throws EAbort.
+// entered twice. Between those passes they answer the questions of a screen
+// reader, if one listens (AnswerAccessibilityQuestions). Once the user has cancelled, the operation throws EAbort.
 // The dialog opens in the middle of the screen, as the message boxes do,
 // and once the run has gone on for a second it tells the time left.
 #include <memory>
@@ -36,10 +37,11 @@ QString TimeLeftText(double seconds);
 
 class TRunProgress {
 public:
-    // Shows the dialog at 0% over owner's window. tableShare: the part of
+    // Shows the dialog at 0% over owner's window, with title as its title:
+    // what runs, which a screen reader says first. tableShare: the part of
     // the run that the function table takes, within [0, 1]; the scan takes
     // the rest.
-    TRunProgress(QWidget* owner, double tableShare);
+    TRunProgress(QWidget* owner, double tableShare, const QString& title);
     // Closes the dialog and gives the focus back to the control that had it.
     ~TRunProgress();
     TRunProgress(const TRunProgress&) = delete;

@@ -21,6 +21,7 @@
 #include "Chart.h"
 #include "AccessibleCalm.h"
 #include "ChartAccessible.h"
+#include "CheckSummary.h"
 #include "DecimalSeparator.h"
 #include "Disposal.h"
 #include "Edit.h"
@@ -77,6 +78,15 @@ QString StoppedLine(long double a, long double b, const TRunProgress& progress)
     if (progress.Scanning())
         return kScanStoppedLine.arg(where);
     return kTableStoppedLine.arg(where);
+}
+
+// The progress dialog's title, what runs: "Поиск минимумов на [0,2; 12]",
+// the interval written as the check's summary writes it.
+QString ProgressTitle(long double a, long double b)
+{
+    return QStringLiteral("Поиск минимумов на [%1; %2]")
+        .arg(QString::fromStdString(ShortNumber(a, DecimalSeparator())),
+             QString::fromStdString(ShortNumber(b, DecimalSeparator())));
 }
 
 }  // namespace
@@ -201,7 +211,7 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t t
     bool scanning = false;
     Progress toDialog;
     const auto open = [&] {
-        dialog.emplace(this, tableShare);
+        dialog.emplace(this, tableShare, ProgressTitle(fields.a, fields.b));
         toDialog = scanning ? dialog->ScanProgress() : dialog->TableProgress();
     };
     if (showAtOnce)
@@ -366,8 +376,12 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             // keep it from its events between two reports of the walk: it
             // reports too, before the mark, so that a cancel leaves no mark
             // without its line.
+            // Between reports a screen reader's questions are answered here
+            // too: where minima come thick, the walk reports seldom.
             if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
                 report(CoveredShare(fields.a, fields.b, found.xmin));
+            else
+                AnswerAccessibilityQuestions();
             Chart1->addMinimum(++number, found.xmin);
             SearchTraces->addMinimum(number, found);
             check.minima.push_back(found);

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 
 namespace {
@@ -102,4 +104,13 @@ TAccessibleCalm::~TAccessibleCalm()
         }
     }
     delete ended;
+}
+
+void AnswerAccessibilityQuestions()
+{
+    // Qt's bridge hears the bus on a thread of its own and hands each
+    // question, and each answer to the bridge's own questions (whether a
+    // key is taken), to this thread as a posted call.
+    if (QAccessible::isActive())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }

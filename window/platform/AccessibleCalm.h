@@ -25,3 +25,12 @@ public:
 private:
     QList<QPointer<QObject>> quietTexts_;
 };
+
+// Answers the questions that an assistive technology has put over D-Bus
+// since the last pass of the event loop, and does nothing else (no input,
+// no drawing). A long run calls it between two passes of its loop: a screen
+// reader asks one question at a time and waits for each answer, so answered
+// only at the run's 20 passes a second it needed seconds to read a single
+// event, fell behind by the whole run and never said the progress dialog.
+// Does nothing while no assistive technology listens.
+void AnswerAccessibilityQuestions();

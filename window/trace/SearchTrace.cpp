@@ -44,6 +44,7 @@
 #include "MinimumLine.h"
 #include "Objective.h"
 #include "PassTableModel.h"
+#include "ReadableTable.h"
 #include "ProtocolTable.h"
 #include "ReadableText.h"
 #include "PlotScale.h"
@@ -203,7 +204,7 @@ void TSearchTraceWindow::createUi()
     auto* passes = new QWidget(splitter);
     auto* passesLayout = new QVBoxLayout(passes);
     passesLayout->setContentsMargins(0, 0, 0, 0);
-    table_ = new QTableView(passes);
+    table_ = new TReadableTableView(passes);
     table_->setObjectName(QStringLiteral("PassTable"));
     table_->setAccessibleName(QStringLiteral("Таблица проходов"));
     table_->setModel(model_);
@@ -319,6 +320,13 @@ void TSearchTraceWindow::createUi()
                 RunHandler([&] { choosePass(std::min(current.row(), static_cast<int>(trace_.Passes()))); });
             });
 
+    // Tab goes in the order the window is read in, its numbers first: the
+    // bracket, how close the result is, then the passes, the picture's
+    // pass and the buttons, and round again. The table keeps the focus it
+    // opens with, so that the arrows choose a pass at once.
+    setTabOrder(close, bracket_);
+    setTabOrder(bracket_, accuracy_);
+    setTabOrder(accuracy_, table_);
     setTabOrder(table_, slider_);
     setTabOrder(slider_, copy);
     setTabOrder(copy, csv);

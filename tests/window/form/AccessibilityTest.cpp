@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "AccessibleCalm.h"
 #include "ChartAccessible.h"
 #include "CountedNoun.h"
 #include "BitBtn.h"
@@ -555,6 +556,57 @@ TEST_F(AccessibilityEventsTest, ARunsLinesAreNotReadAloudBatchByBatch)
     for (const SeenEvent& event : events)
         typed += event.object == form->Memo1 && event.type == QAccessible::TextInserted;
     EXPECT_GE(typed, 1);
+}
+
+// Counts the events of one type that reach it.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type) : type_(type) {}
+    int count = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        count += event->type() == type_;
+        return QObject::event(event);
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+TEST_F(AccessibilityEventsTest, BetweenTwoUpdatesOfARunOnlyTheBridgesCallsAreHandled)
+{
+    // State: an assistive technology listens.  Action: a call posted to the
+    // window's thread, as Qt's bridge posts a screen reader's question, and
+    // an event of another kind beside it; then what a long run does between
+    // two updates of its dialog.  Expected: the call made at once; the other
+    // event left for the event loop (no input, no drawing in mid-run).
+    bool answered = false;
+    QMetaObject::invokeMethod(form.get(), [&] { answered = true; }, Qt::QueuedConnection);
+    EventCount other(QEvent::User);
+    QCoreApplication::postEvent(&other, new QEvent(QEvent::User));
+    AnswerAccessibilityQuestions();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(other.count, 0);
+    QCoreApplication::sendPostedEvents(&other, QEvent::User);
+    EXPECT_EQ(other.count, 1);
+}
+
+TEST_F(AccessibilityTest, WithoutAnAssistiveTechnologyARunHandlesNothingBetweenItsUpdates)
+{
+    // State: no assistive technology (the offscreen platform has no
+    // bridge).  Action: a call posted to the window's thread, then what a
+    // long run does between two updates.  Expected: nothing handled; the
+    // call waits for the event loop.
+    if (QAccessible::isActive())
+        GTEST_SKIP() << "an assistive technology listens here; AccessibilityEventsTest covers that case";
+    bool answered = false;
+    QMetaObject::invokeMethod(form.get(), [&] { answered = true; }, Qt::QueuedConnection);
+    AnswerAccessibilityQuestions();
+    EXPECT_FALSE(answered);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(AccessibilityTest, TabInAChartWithoutMinimaSaysSoAndKeepsTheFocus)

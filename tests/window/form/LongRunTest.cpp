@@ -332,7 +332,7 @@ TEST_F(LongRunTest, CancelledRuns)
 
         ASSERT_FALSE(sights.empty());
         const ProgressSight& first = sights.front();
-        EXPECT_EQ(first.title, ApplicationTitle());
+        EXPECT_EQ(first.title, Text("Поиск минимумов на [0,2; 12]"));
         EXPECT_EQ(first.cancelText, Text("Отмена"));
         EXPECT_EQ(first.minimum, 0);
         EXPECT_EQ(first.maximum, 100);
@@ -574,14 +574,18 @@ TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
 {
     // Action: [-1000000, -1] with h = 1 and eps = 0: a million centres,
     // cheap, but some 160,000 minima, each narrowed until its state repeats
-    // (some seconds).  Expected: the progress dialog; cancelled, the
-    // message.
+    // (some seconds).  Expected: the progress dialog, titled with what runs
+    // and its bar named for a screen reader; cancelled, the message.
     runStartTexts();
     setTexts({"-1000000", "-1", "1", "0", "10000"});
     bool cancelled = false;
+    QString title, barName;
     onProgress = [&](QProgressDialog* dialog) {
         if (!cancelled) {
             cancelled = true;
+            title = dialog->windowTitle();
+            if (const auto* bar = dialog->findChild<QProgressBar*>())
+                barName = bar->accessibleName();
             Cancel(dialog, CancelBy::Button);
         }
     };
@@ -591,6 +595,8 @@ TEST_F(LongRunTest, ManySearchesThatCannotMeetTheirToleranceShowTheDialog)
 
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(shows.count, 1);
+    EXPECT_EQ(title, Text("Поиск минимумов на [-1000000; -1]"));
+    EXPECT_EQ(barName, Text("Выполнено"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(kCancelled));
     expectNextRunNormal();

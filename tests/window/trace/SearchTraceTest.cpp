@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -530,6 +531,108 @@ TEST_F(SearchTraceTest, TheKeyboardChoosesThePassAndEverythingHasAName)
     }
     closeByEscape(window);
 }
+TEST_F(SearchTraceTest, EveryCellOfARowIsReadWhateverIsScrolled)
+{
+    // State: the trace of minimum 2 open, its table narrowed so that the
+    // first columns are in view and «Ширина ≥ eps» is scrolled out of it.
+    // Action: a screen reader asks the table for the cells of a row, and
+    // follows the focus to the current cell.  Expected: every cell has its
+    // whole text and is neither invisible nor off screen (Orca reads a row
+    // by its showing cells); the cells are the
+    // table's children, the same whichever way they are asked for, and the
+    // current one is the focused child.
+    run({});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    QTableView* table = window->table();
+    table->setMinimumWidth(0);
+    table->setFixedWidth(table->columnWidth(TPassTableModel::Pass) + table->columnWidth(TPassTableModel::Lo));
+    QApplication::processEvents();
+    table->horizontalScrollBar()->setValue(0);
+    const int row = 3;
+    const QModelIndex outOfView = window->model()->index(row, TPassTableModel::WidthAtLeastEps);
+    ASSERT_FALSE(table->viewport()->rect().intersects(table->visualRect(outOfView)));
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Table);
+    EXPECT_EQ(face->text(QAccessible::Name), Text("Таблица проходов"));
+    QAccessibleTableInterface* cells = face->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->columnCount(), TPassTableModel::ColumnCount);
+    for (int column = 0; column < TPassTableModel::ColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        const QModelIndex index = window->model()->index(row, column);
+        QAccessibleInterface* cell = cells->cellAt(row, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->text(QAccessible::Name), index.data().toString());
+        // Qt's bridge tells an invisible or off-screen cell as not showing.
+        EXPECT_FALSE(cell->state().invisible);
+        EXPECT_FALSE(cell->state().offscreen);
+        ASSERT_NE(cell->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+        EXPECT_EQ(cell->tableCellInterface()->table(), face);
+        EXPECT_EQ(cell->parent(), face);
+        EXPECT_EQ(face->child(face->indexOfChild(cell)), cell);
+        EXPECT_EQ(cells->cellAt(row, column), cell);  // the same object each time
+    }
+
+    // The focus is on the current cell, in its readable face too.
+    table->setCurrentIndex(outOfView);
+    EXPECT_EQ(face->focusChild(), cells->cellAt(row, TPassTableModel::WidthAtLeastEps));
+    closeByEscape(window);
+}
+
+TEST_F(SearchTraceTest, TabGoesInTheOrderTheWindowIsReadNumbersFirst)
+{
+    // State: the trace of minimum 2 open, the table focused.  Action: Tab
+    // round the window, then Shift+Tab round it.  Expected: the bracket,
+    // «Насколько близко», the table, the slider, the buttons, and round
+    // again; Shift+Tab the other way.
+    run({});
+    TSearchTraceWindow* window = form->SearchTraces->open(2);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->table()->hasFocus(); }, 5000));
+    const auto named = [&](const QString& name) -> QWidget* {
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (widget->accessibleName() == name && widget->focusPolicy() & Qt::TabFocus)
+                return widget;
+        return nullptr;
+    };
+    const std::vector<QWidget*> order = {
+        named(Text("Скобка")),
+        named(Text("Насколько близко")),
+        window->table(),
+        window->slider(),
+        window->findChild<QWidget*>(QStringLiteral("CopyTable")),
+        window->findChild<QWidget*>(QStringLiteral("SaveCsv")),
+        window->findChild<QWidget*>(QStringLiteral("SaveProtocol")),
+        window->findChild<QWidget*>(QStringLiteral("CloseTrace")),
+    };
+    for (QWidget* widget : order)
+        ASSERT_NE(widget, nullptr);
+    const auto name = [](QWidget* widget) {
+        return widget == nullptr ? std::string("none")
+                                 : widget->objectName().toStdString() + " " + widget->accessibleName().toStdString();
+    };
+    const std::size_t start = 2;  // the table
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[(start + step) % order.size()])
+            << "Tab " << step << ": " << name(QApplication::focusWidget());
+    }
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[(start + order.size() - step) % order.size()])
+            << "Shift+Tab " << step << ": " << name(QApplication::focusWidget());
+    }
+    closeByEscape(window);
+}
+
 TEST_F(SearchTraceTest, TheEpsZeroTraceNamesItsEndAndFlagsTheRowsWhereRoundingCrossedThePoints)
 {
     // State: a run with eps = 0.  Action: Ctrl+Enter on minimum 2's line.
