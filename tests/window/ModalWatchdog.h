@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,6 +27,10 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool progressOpen = false;  // a progress dialog still showed beside it
+    QFont font;                 // the box's font and its size as it showed
+    QSize size;
+    QSize iconSize;             // the icon's pixmap, empty without one
+    int textLines = 0;          // the lines its text takes, wrapped
 };
 
 // What a test does with the progress dialog of a long run, each time the
@@ -119,7 +124,10 @@ inline void Watchdog()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible())
         return;
-    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible()};
+    Box seen{box->windowTitle(), box->text(), box->icon(), {}, AnyProgressDialogVisible(),
+             box->font(), box->size(), box->iconPixmap().deviceIndependentSize().toSize()};
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        seen.textLines = label->height() / label->fontMetrics().lineSpacing();
     for (QAbstractButton* button : box->buttons())
         seen.buttons << button->text();
     if (catching) {

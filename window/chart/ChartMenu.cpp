@@ -25,6 +25,7 @@
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
+#include "ViewScale.h"
 
 void TChart::createMenu()
 {
@@ -253,6 +254,7 @@ void TChart::copyMinima()
             dialog->setAutoClose(false);
             dialog->setAutoReset(false);
             dialog->setMinimumDuration(0);
+            FollowViewScale(dialog.get());
             dialog->show();
             CentreOnScreen(dialog.get());
         }

@@ -102,6 +102,8 @@ struct TChart::TLayoutLook {
     QPen xBase, yBase, xTick, yTick, xSubTick, ySubTick;
     int xTickIn = 0, yTickIn = 0, xSubTickIn = 0, ySubTickIn = 0;
     double tracerSize = 0;
+    QSize legendIcon;
+    int legendIconPadding = 0;
 };
 
 void TChart::createTickers()
@@ -135,6 +137,8 @@ void TChart::createTickers()
     look.xSubTickIn = xAxis->subTickLengthIn();
     look.ySubTickIn = yAxis->subTickLengthIn();
     look.tracerSize = tracer_->size();
+    look.legendIcon = legend->iconSize();
+    look.legendIconPadding = legend->iconTextPadding();
 }
 
 void TChart::createValueNote()
@@ -216,6 +220,9 @@ void TChart::setViewScale(double scale)
     const TLayoutLook& look = *look_;
     title_->setFont(Scaled(look.title, scale));
     legend->setFont(Scaled(look.legend, scale));
+    // The line's sample beside its name grows with the name.
+    legend->setIconSize(scale == 1.0 ? look.legendIcon : look.legendIcon * scale);
+    legend->setIconTextPadding(static_cast<int>(std::lround(look.legendIconPadding * scale)));
     legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     legend->setMaximumSize(legend->minimumOuterSizeHint());
     readout_->setFont(Scaled(look.readout, scale));

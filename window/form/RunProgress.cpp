@@ -11,6 +11,7 @@
 
 #include "AccessibleCalm.h"
 #include "Errors.h"
+#include "ViewScale.h"
 
 namespace {
 const QString kTableLabel = QStringLiteral("Построение графика функции…");
@@ -92,6 +93,8 @@ TRunProgress::TRunProgress(QWidget* owner, double tableShare, const QString& tit
     dialog_->setRange(0, 100);
     timeLeft_ = TimeLeftUnknownText();
     showLabel();
+    // At the window's scale, before its width is measured.
+    FollowViewScale(dialog_.get());
     const QFontMetrics metrics(dialog_->font());
     int textWidth = 0;
     for (const QString& line : WidestLines())

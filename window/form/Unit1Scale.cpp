@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -62,6 +63,8 @@ void TForm1::createScale()
     });
     Chart1->addMenuActions({ZoomInAction, ZoomOutAction, ZoomResetAction});
     Chart1->addMenuActions({ShowCheck->action()});
+    // The chart's menu, a window of its own, at the window's scale.
+    connect(Chart1->contextMenu(), &QMenu::aboutToShow, this, [this] { FollowViewScale(Chart1->contextMenu()); });
 
     ScaleNote = new QLabel(this);
     ScaleNote->setObjectName(QStringLiteral("ScaleNote"));

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "ViewScale.h"
+
 TListMenu::TListMenu(QPlainTextEdit* list) : QObject(list), list_(list)
 {
     // The mouse's menu comes to the viewport, the keyboard's to the list.
@@ -44,6 +46,7 @@ QMenu* TListMenu::open(const QPoint& viewportPos, const QString& line, const QPo
         menu->addSeparator();
         entries(*menu, line);
     }
+    FollowViewScale(menu);
     menu->popup(globalPos);
     return menu;
 }

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "ViewScale.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ public:
         setEscapeButton(ok);
         setTextFormat(Qt::PlainText);
         setWindowModality(Qt::ApplicationModal);
+        FollowViewScale(this);
     }
 
 protected:

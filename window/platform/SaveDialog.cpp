@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "MessageBoxes.h"
+#include "ViewScale.h"
 
 namespace {
 const QString kSaveTitle = QStringLiteral("Сохранить график");
@@ -91,6 +92,7 @@ QString AskSaveFileName(QWidget* parent, const TSaveRequest& request, QString& f
     TSaveDialog dialog(parent, request.title, StartFolder(folder, request.firstFolder),
                        request.filters.join(QStringLiteral(";;")));
     dialog.setObjectName(request.objectName);
+    FollowViewScale(&dialog);
     // Qt's own dialog, in the program's language, on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

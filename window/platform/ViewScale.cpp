@@ -5,13 +5,97 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
 // Scales that differ by less than this are one: the steps are products of
 // 1.25, rounded.
 constexpr double kSameScale = 1e-6;
+
+// The view whose scale the program's other windows follow.
+QPointer<TViewScale> currentView;
+
+// A message box's icon at the scale: the style's own icon drawn larger, in
+// the label that shows it (the box's icon stays what it was set to).
+void ScaleMessageIcon(QMessageBox& box, double scale)
+{
+    QStyle::StandardPixmap standard;
+    switch (box.icon()) {
+    case QMessageBox::Information: standard = QStyle::SP_MessageBoxInformation; break;
+    case QMessageBox::Warning: standard = QStyle::SP_MessageBoxWarning; break;
+    case QMessageBox::Critical: standard = QStyle::SP_MessageBoxCritical; break;
+    case QMessageBox::Question: standard = QStyle::SP_MessageBoxQuestion; break;
+    default: return;
+    }
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            continue;
+        // The icon as large as the box shows it at 100 %, scaled.
+        const QSize size = label->pixmap().deviceIndependentSize().toSize() * scale;
+        const qreal ratio = box.devicePixelRatio();
+        QPixmap pixmap = box.style()->standardIcon(standard, nullptr, &box).pixmap(size, ratio);
+        // An icon drawn in a few sizes gives none larger than its largest.
+        if (pixmap.deviceIndependentSize().toSize() != size) {
+            pixmap = pixmap.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            pixmap.setDevicePixelRatio(ratio);
+        }
+        label->setPixmap(pixmap);
+        return;
+    }
+}
+// A message box wraps its text at a width of its own, the same at every
+// font: at the scale its text keeps the lines it has at 100 %, as wide as
+// the screen allows.
+void KeepMessageLines(QMessageBox& box, double scale)
+{
+    constexpr int kWrapWidth = 500;     // where the box wraps a line
+    constexpr int kScreenMargin = 480;  // what it leaves of the screen
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return;
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    int limit = ScaledLength(kWrapWidth, scale);
+    if (const QScreen* screen = box.screen())
+        limit = std::min(limit, screen->availableGeometry().width() - kScreenMargin);
+    // A character's width to spare: the label lays its text out in a
+    // document of its own, which may take a pixel or two more.
+    label->setMinimumWidth(std::max(0, std::min(widest + metrics.averageCharWidth(), limit)));
+}
 }  // namespace
+
+double CurrentViewScale()
+{
+    return currentView ? currentView->scale() : kLeastViewScale;
+}
+
+void FollowViewScale(QWidget* window)
+{
+    const double scale = CurrentViewScale();
+    if (window == nullptr)
+        return;
+    // The window's own font is noted the first time, so that a window shown
+    // again (a menu) takes the scale from it, not from the last scale's.
+    const char* const kOwnFont = "ownViewFont";
+    if (std::fabs(scale - 1.0) < kSameScale) {
+        if (const QVariant own = window->property(kOwnFont); own.isValid())
+            window->setFont(own.value<QFont>());
+        return;
+    }
+    if (!window->property(kOwnFont).isValid())
+        window->setProperty(kOwnFont, window->font());
+    window->setFont(ScaledFont(window->property(kOwnFont).value<QFont>(), scale));
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        ScaleMessageIcon(*box, scale);
+        KeepMessageLines(*box, scale);
+    }
+}
 
 double ViewScaleUp(double scale)
 {
@@ -91,6 +175,7 @@ TViewScale::TViewScale(QWidget* contents) : QObject(contents), contents_(content
             continue;
         placed_.push_back({widget, widget->geometry(), widget->font(), widget->testAttribute(Qt::WA_SetFont)});
     }
+    currentView = this;
 }
 
 void TViewScale::setScale(double scale)
@@ -99,6 +184,7 @@ void TViewScale::setScale(double scale)
     if (std::fabs(scale - scale_) < kSameScale)
         return;
     scale_ = scale;
+    currentView = this;
     const bool layout = std::fabs(scale - 1.0) < kSameScale;
     contents_->setFixedSize(layout ? size_ : QSize(ScaledLength(size_.width(), scale),
                                                     ScaledLength(size_.height(), scale)));

@@ -33,6 +33,15 @@ QFont ScaledFont(const QFont& font, double scale);
 // which fields keep to themselves.
 bool IsViewScaleKey(const QKeyEvent& event);
 
+// The scale of the program's view: that of the view scaled last (or made
+// last), 1 when there is none. The windows the program opens over it, its
+// message boxes, progress and other dialogs, follow it.
+double CurrentViewScale();
+// Gives a window about to open the current scale: its font, and a message
+// box's icon, scaled. At 100 % a window never scaled is left exactly as it
+// is; one shown again (a menu) gets its own font back.
+void FollowViewScale(QWidget* window);
+
 // Scales the direct children of one widget of fixed size: their places,
 // sizes and fonts, and the widget's own size and font. Labels take the size
 // of their scaled text.

@@ -19,10 +19,12 @@
 
 #include <qcustomplot.h>
 
+#include "Chart.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "ReportPages.h"
 #include "SaveDialog.h"
+#include "ViewScale.h"
 
 namespace {
 const QPageLayout kReportPage(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
@@ -62,6 +64,7 @@ bool TRunReport::askStudent()
     QDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("ReportDialog"));
     dialog.setWindowTitle(QStringLiteral("Отчёт о поиске"));
+    FollowViewScale(&dialog);
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(new QLabel(QStringLiteral("Для первой страницы отчёта (можно оставить пустыми):"), &dialog));
     auto* student = new QLineEdit(student_, &dialog);
@@ -92,7 +95,15 @@ bool TRunReport::write(QPagedPaintDevice& device) const
     input.student = student_;
     input.group = group_;
     input.when = when_.isValid() ? when_ : QDateTime::currentDateTime();
-    return WriteReportPages(device, input);
+    // The page shows the chart in its own look, whatever the window's scale.
+    auto* chart = qobject_cast<TChart*>(chart_.data());
+    const double scale = chart != nullptr ? chart->viewScale() : 1.0;
+    if (chart != nullptr)
+        chart->setViewScale(1.0);
+    const bool written = WriteReportPages(device, input);
+    if (chart != nullptr)
+        chart->setViewScale(scale);
+    return written;
 }
 
 bool TRunReport::save(const QString& fileName) const
@@ -130,6 +141,7 @@ void TRunReport::printReport()
     printer.setDocName(QStringLiteral("Отчёт о поиске минимумов"));
     QPrintDialog dialog(&printer, window_);
     dialog.setObjectName(QStringLiteral("PrintReportDialog"));
+    FollowViewScale(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!write(printer))

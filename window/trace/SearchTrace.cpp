@@ -47,6 +47,7 @@
 #include "ReadableTable.h"
 #include "ProtocolTable.h"
 #include "ReadableText.h"
+#include "PlotScale.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
 #include "TraceExplanations.h"
@@ -218,10 +219,8 @@ void TSearchTraceWindow::createUi()
     table_->horizontalHeader()->setResizeContentsPrecision(60);
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
-    // At least ten rows in view, wherever the window is made smaller.
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                             10 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() +
-                             table_->horizontalScrollBar()->sizeHint().height());
+    ownRowHeight_ = table_->verticalHeader()->defaultSectionSize();
+    keepTenRows();
     passesLayout->addWidget(table_, 1);
     // What the rows do not say: how the points are placed and why pass 1 is
     // made, why the search ended, what rounding did to the marked rows.
@@ -232,6 +231,7 @@ void TSearchTraceWindow::createUi()
     explanations_->setWordWrap(true);
     explanations_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     passesLayout->addWidget(explanations_);
+    keepExplanationsWhole();
 
     auto* plots = new QWidget(splitter);
     auto* plotsLayout = new QVBoxLayout(plots);
@@ -271,7 +271,7 @@ void TSearchTraceWindow::createUi()
     slider_->setTickPosition(QSlider::TicksBelow);
     sliderCaption->setBuddy(slider_);
     sliderLabel_ = new QLabel(plots);
-    sliderLabel_->setMinimumWidth(sliderLabel_->fontMetrics().horizontalAdvance(QStringLiteral("0000 из 0000")));
+    fitSliderLabel();
     sliderRow->addWidget(sliderCaption);
     sliderRow->addWidget(slider_, 1);
     sliderRow->addWidget(sliderLabel_);
@@ -450,6 +450,8 @@ void TSearchTraceWindow::drawPicture()
     const double margin = std::max(picture_->yAxis->range().size() * 0.12, 1e-300);
     picture_->yAxis->setRange(picture_->yAxis->range().lower - margin, picture_->yAxis->range().upper + 2.5 * margin);
     picture_->xAxis->setRange(Offset(viewLo, middle), Offset(viewHi, middle));
+    // The new names and band at the window's scale.
+    ScalePlot(*picture_, viewScale_);
     picture_->replot(QCustomPlot::rpQueuedReplot);
 }
 

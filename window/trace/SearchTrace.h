@@ -63,6 +63,11 @@ public:
     // table is wholly in view.
     void showTable();
 
+    // The plots at the main window's scale (1 is their own look); the
+    // window's font is set by whoever opened it.
+    void setViewScale(double scale);
+    double viewScale() const { return viewScale_; }
+
     // Shows or hides «Насколько близко», here and in the protocol.
     void setAccuracyShown(bool shown);
     bool accuracyShown() const { return accuracyShown_; }
@@ -83,6 +88,10 @@ public:
 
 private:
     void createUi();
+    // What was measured with the window's font, measured again.
+    void keepTenRows();
+    void fitSliderLabel();
+    void keepExplanationsWhole();
     void drawPicture();
     void fillWidths();
     QString askFileName(const QString& title, const QString& filter, const QString& suffix);
@@ -110,5 +119,7 @@ private:
     QLabel* explanations_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     bool accuracyShown_ = true;
+    double viewScale_ = 1.0;
+    int ownRowHeight_ = 0;
     QString saveFolder_;
 };

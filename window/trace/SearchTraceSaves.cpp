@@ -17,6 +17,7 @@
 
 #include "MessageBoxes.h"
 #include "PassTableModel.h"
+#include "PlotScale.h"
 #include "ProtocolPages.h"
 #include "ProtocolTable.h"
 #include "TraceExplanations.h"
@@ -101,6 +102,9 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
     const int pictureHeight = static_cast<int>(210 * pt);
     pages.picture(pictureHeight, [&](const QRect& area) {
         QPainter& painter = *pages.painter();
+        // The page has the plots' own look, whatever the window's scale.
+        ScalePlot(*picture_, 1.0);
+        ScalePlot(*widths_, 1.0);
         const int half = area.width() / 2 - static_cast<int>(4 * pt);
         // Both plots drawn at a size in points as on the screen, scaled onto
         // the page; drawn larger, and so scaled down more, where the
@@ -119,6 +123,8 @@ void TSearchTraceWindow::writeProtocolPages(TProtocolPages& pages, bool withInpu
         };
         drawPlot(picture_, area.left());
         drawPlot(widths_, area.right() + 1 - half);
+        ScalePlot(*picture_, viewScale_);
+        ScalePlot(*widths_, viewScale_);
     });
 
     // The table with what its rows do not say.

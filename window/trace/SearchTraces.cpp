@@ -143,6 +143,7 @@ void TSearchTraces::follow(TSearchTraceWindow& window) const
         window.setProperty("layoutFont", own);
     }
     window.setFont(ScaledFont(own.value<QFont>(), viewScale_));
+    window.setViewScale(viewScale_);
 }
 
 TSearchTraceWindow* TSearchTraces::window(int number) const

@@ -22,65 +22,7 @@
 #include "ShowCheck.h"
 #include "TruthOverlay.h"
 #include "ViewScale.h"
-
-namespace {
-
-struct Look {
-    QRect place;
-    int pixels;
-};
-
-class ViewScaleTest : public Form1Test {
-protected:
-    QList<QWidget*> controls() const
-    {
-        return {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5, form->Label6,
-                form->Edit1,  form->Edit2,  form->Edit3,  form->Edit4,  form->Edit5,  form->Chart1,
-                form->Button1, form->Memo1, form->BitBtn1};
-    }
-    std::map<QWidget*, Look> looks() const
-    {
-        std::map<QWidget*, Look> all;
-        for (QWidget* control : controls())
-            all[control] = {control->geometry(), control->font().pixelSize()};
-        return all;
-    }
-    void key(QWidget* to, Qt::Key key)
-    {
-        QTest::keyClick(to, key, Qt::ControlModifier);
-        QTest::qWait(0);
-    }
-    bool waitForScale(double scale)
-    {
-        return QTest::qWaitFor([&] { return std::fabs(form->viewScale() - scale) < 1e-9; }, 20000);
-    }
-    QAction* menuEntry(const char* text) const
-    {
-        for (QAction* action : form->Chart1->contextMenu()->actions())
-            if (action->text() == Text(text))
-                return action;
-        return nullptr;
-    }
-    bool waitForCheck()
-    {
-        return QTest::qWaitFor([&] { return !form->Truth->running(); }, 60000);
-    }
-    // The tooltip shown after the mouse rests at pos on the chart.
-    QString toolTipAt(QPoint pos)
-    {
-        QToolTip::hideText();
-        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000))
-            return {};
-        // From elsewhere, so that resting at the same place asks again.
-        QTest::mouseMove(form->Chart1, QPoint(1, 1));
-        QTest::mouseMove(form->Chart1, pos + QPoint(2, 1));
-        if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000))
-            return {};
-        return QToolTip::text();
-    }
-};
-
-}  // namespace
+#include "ViewScaleFixture.h"
 
 TEST_F(ViewScaleTest, TheKeysScaleEveryControlAndComeBackExactly)
 {
@@ -92,6 +34,7 @@ TEST_F(ViewScaleTest, TheKeysScaleEveryControlAndComeBackExactly)
     const std::map<QWidget*, Look> layout = looks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(870, 640); }, 20000));
     const QSize frame = form->frameGeometry().size() - form->size();
+    const QSize legendIcon = form->Chart1->legend->iconSize();
     form->Button1->setFocus();
     key(form->Button1, Qt::Key_Plus);
     ASSERT_TRUE(waitForScale(1.25));
@@ -121,6 +64,8 @@ TEST_F(ViewScaleTest, TheKeysScaleEveryControlAndComeBackExactly)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->size() == inner; }, 20000))
         << form->width() << "x" << form->height() << " frame " << frame.width() << "x" << frame.height();
     EXPECT_DOUBLE_EQ(form->Chart1->viewScale(), scale);
+    // The legend's sample of the line grows with its name.
+    EXPECT_EQ(form->Chart1->legend->iconSize(), legendIcon * scale);
 
     // The Tab order and a press.
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);
@@ -145,6 +90,7 @@ TEST_F(ViewScaleTest, TheKeysScaleEveryControlAndComeBackExactly)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(870, 640); }, 20000));
     EXPECT_DOUBLE_EQ(form->Chart1->viewScale(), 1.0);
+    EXPECT_EQ(form->Chart1->legend->iconSize(), legendIcon);
 }
 
 TEST_F(ViewScaleTest, StepsUpToThreeTimesAndDownAgain)

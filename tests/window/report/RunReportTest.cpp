@@ -9,7 +9,9 @@
 
 #include <functional>
 
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include "RunReport.h"
 #include "SearchTraces.h"
 #include "TruthOverlay.h"
+#include "ViewScale.h"
 
 namespace {
 
@@ -198,3 +201,45 @@ TEST_F(RunReportTest, CtrlPPrintsOutsideTheFieldsAndIsRefusedInThem)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 20000));
 }
 }  // namespace
+
+TEST_F(RunReportTest, AtTheWindowsScaleTheDialogFollowsAndThePagesStayTheSame)
+{
+    // State: the start run, its report written at 100 %.  Action: Ctrl+plus
+    // twice on «Найти минимум», «Отчёт…», the report written again.
+    // Expected: the dialog of the name and group at 156 %; the pages as
+    // at 100 %, pixel for pixel (the chart and the traces' plots in their
+    // own look, not the screen's).
+    run({});
+    form->Report->setDate(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString before = folder.filePath(QStringLiteral("before.pdf"));
+    const QString after = folder.filePath(QStringLiteral("after.pdf"));
+    ASSERT_TRUE(form->Report->save(before));
+
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(form->Button1, Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_DOUBLE_EQ(form->viewScale(), 1.5625);
+    bool dialogSeen = false;
+    QFont dialogFont;
+    onReportDialog(
+        [&](QDialog* dialog) {
+            dialogFont = dialog->font();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        dialogSeen);
+    form->Report->reportAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogSeen && QApplication::activeModalWidget() == nullptr; }, 20000));
+    EXPECT_EQ(dialogFont, ScaledFont(QApplication::font("QDialog"), 1.5625));
+
+    ASSERT_TRUE(form->Report->save(after));
+    EXPECT_DOUBLE_EQ(form->Chart1->viewScale(), 1.5625);
+    QTemporaryDir beforePictures, afterPictures;
+    const std::vector<QImage> pagesBefore = RenderPages(before, beforePictures.path());
+    const std::vector<QImage> pagesAfter = RenderPages(after, afterPictures.path());
+    ASSERT_FALSE(pagesBefore.empty());
+    ASSERT_EQ(pagesAfter.size(), pagesBefore.size());
+    for (std::size_t page = 0; page < pagesBefore.size(); ++page)
+        EXPECT_TRUE(pagesAfter[page] == pagesBefore[page]) << "page " << page + 1;
+}
