@@ -140,6 +140,7 @@ void TChart::clearSeries()
     // Up to a million points: freed away from the window's thread.
     QSharedPointer<QCPGraphDataContainer> points = series_->data();
     series_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    viewedPoints_ = nullptr;
     DisposeAway(std::move(points));
     marks_->clear();
     runStopped_ = false;

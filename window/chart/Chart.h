@@ -19,6 +19,7 @@
 #include <qcustomplot.h>
 
 #include "MinimumMarks.h"
+#include "ValueView.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -216,6 +217,12 @@ private:
     std::shared_ptr<TLayoutLook> look_;
     QCPItemText* valueNote_ = nullptr;
     QCPRange notedValues_;
+    // The middle values that showRun found for the series' points, kept for
+    // the run's end, which shows the same points again: a selection over a
+    // million values would keep the window from its events once more.
+    const QCPGraphDataContainer* viewedPoints_ = nullptr;
+    int viewedCount_ = 0;
+    std::optional<TValueView> pointsView_;
 
     bool panning_ = false;
     bool panMoved_ = false;

@@ -188,11 +188,17 @@ void TChart::setView(const QCPRange& keys, const QCPRange& values, bool haveKeys
 void TChart::showRun()
 {
     showAll();
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(series_->dataCount()));
-    for (auto it = series_->data()->constBegin(); it != series_->data()->constEnd(); ++it)
-        values.push_back(it->value);
-    const std::optional<TValueView> middle = MiddleValueView(std::move(values));
+    const QCPGraphDataContainer* points = series_->data().data();
+    if (points != viewedPoints_ || series_->dataCount() != viewedCount_) {
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(series_->dataCount()));
+        for (auto it = points->constBegin(); it != points->constEnd(); ++it)
+            values.push_back(it->value);
+        pointsView_ = MiddleValueView(std::move(values));
+        viewedPoints_ = points;
+        viewedCount_ = series_->dataCount();
+    }
+    const std::optional<TValueView>& middle = pointsView_;
     if (!middle)
         return;
     setView(QCPRange(), QCPRange(middle->lower, middle->upper), false, true);

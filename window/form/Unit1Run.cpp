@@ -271,11 +271,13 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
     Chart1->setInterval(a, b);
     // The points are collected and handed to the series at once, however the
     // table ends, so that after a failure the series holds exactly the points
-    // made before it. The view then shows the line, or the interval when the
-    // table made no point.
-    QVector<double> xs, ys;
+    // made before it. They are collected in the series' own container: a
+    // million of them then change hands at no cost, where building it at the
+    // end would keep the window from its events. The view then shows the
+    // line, or the interval when the table made no point.
+    auto points = QSharedPointer<QCPGraphDataContainer>::create();
     const auto handOver = qScopeGuard([&] {
-        Series1->setData(xs, ys, true);
+        Series1->setData(points);
         Chart1->showRun();
     });
     // The step source reads the current text of Edit5 at every advance. Its
@@ -294,10 +296,8 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
     };
     TabulateFunction(
         a, b, stepSource,
-        [&](double x, double y, const std::string&, TColor) {
-            xs.push_back(x);
-            ys.push_back(y);
-        },
+        // Every point lies right of the one before: each goes at the end.
+        [&](double x, double y, const std::string&, TColor) { points->add(QCPGraphData(x, y)); },
         progress, tablePoints);
 }
 
