@@ -334,8 +334,18 @@ def heard(orca, child, main_window, transcript):
     if not trace_windows:
         fail("the trace's window is not to be found")
     subprocess.run(["xdotool", "windowsize", "--sync", trace_windows[0], "420", "700"], check=False)
-    trace_table(child).queryComponent().grabFocus()
-    step("the table focused in the narrowed window")
+    # Tab on to the table, as a user gets there. Orca may still be a step
+    # behind the focus on a busy machine, so where the focus is comes from
+    # the table's own state, not from what was said last.
+    table = trace_table(child)
+    for _ in range(12):
+        if table.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+        keys("Tab")
+        time.sleep(1)
+    else:
+        fail("Tab never brought the focus to the trace's table")
+    step("the table focused in the narrowed window", quiet=2)
     keys("Down")
     said = step("Down in the narrowed table", lambda text: text.strip() in ("да.", "нет."), quiet=2)
     if not any(text.startswith(("[lo; x2]", "[x1; hi]")) for text in said):
