@@ -123,6 +123,41 @@ qint64 ThreadCpuNs()
     return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The stretches between passes through the event queue, in time and in the
+// window thread's own processor time (what they are on an idle machine,
+// where a busy one stretches them in time); counted from the first pass.
+class Stretches {
+public:
+    qint64 longestNs = 0;
+    qint64 longestCpuNs = 0;
+    // The passes, and those that came more than 100 ms after the one before.
+    qint64 passes = 0;
+    qint64 over100Ms = 0;
+    qint64 over100MsCpu = 0;
+
+    void pass()
+    {
+        if (!clock_.isValid())
+            clock_.start();
+        const qint64 gapNs = clock_.nsecsElapsed() - lastNs_;
+        longestNs = std::max(longestNs, gapNs);
+        ++passes;
+        over100Ms += gapNs > 100'000'000;
+        lastNs_ = clock_.nsecsElapsed();
+        const qint64 cpuNs = ThreadCpuNs();
+        if (lastCpuNs_ >= 0) {
+            longestCpuNs = std::max(longestCpuNs, cpuNs - lastCpuNs_);
+            over100MsCpu += cpuNs - lastCpuNs_ > 100'000'000;
+        }
+        lastCpuNs_ = cpuNs;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 lastNs_ = 0;
+    qint64 lastCpuNs_ = -1;
+};
+
 class PressWatch : public QObject {
 public:
     PressWatch(const TForm1& form, int cancelAtLines) : form_(form), cancelAtLines_(cancelAtLines)
@@ -130,16 +165,9 @@ public:
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
     ~PressWatch() override { stopped_ = true; }
-    qint64 longestGapNs = 0;
+    // Once the progress dialog shows.
+    Stretches stretches;
     qint64 cancelNs = -1;
-    // The passes, and those that came more than 100 ms after the one before.
-    qint64 passes = 0;
-    qint64 passesOver100Ms = 0;
-    // The longest stretch in the window thread's own processor time, and the
-    // passes more than 100 ms of it apart: what the stretches are on an idle
-    // machine, where a busy one stretches them in time.
-    qint64 longestGapCpuNs = 0;
-    qint64 passesOver100MsCpu = 0;
 
 protected:
     bool event(QEvent* event) override
@@ -150,19 +178,7 @@ protected:
             return true;
         auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->isVisible()) {
-            if (!clock_.isValid())
-                clock_.start();
-            const qint64 gapNs = clock_.nsecsElapsed() - lastNs_;
-            longestGapNs = std::max(longestGapNs, gapNs);
-            ++passes;
-            passesOver100Ms += gapNs > 100'000'000;
-            lastNs_ = clock_.nsecsElapsed();
-            const qint64 cpuNs = ThreadCpuNs();
-            if (lastCpuNs_ >= 0) {
-                longestGapCpuNs = std::max(longestGapCpuNs, cpuNs - lastCpuNs_);
-                passesOver100MsCpu += cpuNs - lastCpuNs_ > 100'000'000;
-            }
-            lastCpuNs_ = cpuNs;
+            stretches.pass();
             if (cancelAtLines_ > 0 && !cancelled_.isValid() && form_.Memo1->document()->blockCount() >= cancelAtLines_) {
                 cancelled_.start();
                 dialog->findChild<QPushButton*>()->click();
@@ -179,10 +195,7 @@ protected:
 private:
     const TForm1& form_;
     const int cancelAtLines_;
-    QElapsedTimer clock_;
     QElapsedTimer cancelled_;
-    qint64 lastNs_ = 0;
-    qint64 lastCpuNs_ = -1;
     bool stopped_ = false;
 };
 
@@ -205,7 +218,7 @@ void BM_PressManyMinima(benchmark::State& state)
     for (auto _ : state) {
         const PressWatch watch(form, 0);
         form.Button1Click(form.Button1);
-        longestGap = std::max(longestGap, static_cast<double>(watch.longestGapNs) / 1e6);
+        longestGap = std::max(longestGap, static_cast<double>(watch.stretches.longestNs) / 1e6);
     }
     state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
     state.counters["longest_gap_ms"] = longestGap;
@@ -348,11 +361,11 @@ void BM_PressTenMillion(benchmark::State& state)
     for (auto _ : state) {
         const PressWatch watch(form, 0);
         form.Button1Click(form.Button1);
-        longestGap = std::max(longestGap, static_cast<double>(watch.longestGapNs) / 1e6);
-        passes += static_cast<double>(watch.passes);
-        slow += static_cast<double>(watch.passesOver100Ms);
-        longestGapCpu = std::max(longestGapCpu, static_cast<double>(watch.longestGapCpuNs) / 1e6);
-        slowCpu += static_cast<double>(watch.passesOver100MsCpu);
+        longestGap = std::max(longestGap, static_cast<double>(watch.stretches.longestNs) / 1e6);
+        passes += static_cast<double>(watch.stretches.passes);
+        slow += static_cast<double>(watch.stretches.over100Ms);
+        longestGapCpu = std::max(longestGapCpu, static_cast<double>(watch.stretches.longestCpuNs) / 1e6);
+        slowCpu += static_cast<double>(watch.stretches.over100MsCpu);
     }
     state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
     state.counters["longest_gap_ms"] = longestGap;
@@ -386,13 +399,11 @@ class GapWatch : public QObject {
 public:
     GapWatch()
     {
-        clock_.start();
-        lastCpuNs_ = ThreadCpuNs();
+        stretches.pass();
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
     ~GapWatch() override { stopped_ = true; }
-    qint64 longestGapNs = 0;
-    qint64 longestGapCpuNs = 0;
+    Stretches stretches;
 
 protected:
     bool event(QEvent* event) override
@@ -401,19 +412,12 @@ protected:
             return QObject::event(event);
         if (stopped_)
             return true;
-        longestGapNs = std::max(longestGapNs, clock_.nsecsElapsed() - lastNs_);
-        lastNs_ = clock_.nsecsElapsed();
-        const qint64 cpuNs = ThreadCpuNs();
-        longestGapCpuNs = std::max(longestGapCpuNs, cpuNs - lastCpuNs_);
-        lastCpuNs_ = cpuNs;
+        stretches.pass();
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         return true;
     }
 
 private:
-    QElapsedTimer clock_;
-    qint64 lastNs_ = 0;
-    qint64 lastCpuNs_ = 0;
     bool stopped_ = false;
 };
 
@@ -433,8 +437,8 @@ void WatchedCopy(benchmark::State& state, const char* const (&texts)[5])
         state.counters["copy_ms"] = static_cast<double>(copy.elapsed());
         // The stretch from the last slice to the end of the copy, too.
         QCoreApplication::processEvents();
-        state.counters["longest_gap_ms"] = static_cast<double>(watch.longestGapNs) / 1e6;
-        state.counters["longest_gap_cpu_ms"] = static_cast<double>(watch.longestGapCpuNs) / 1e6;
+        state.counters["longest_gap_ms"] = static_cast<double>(watch.stretches.longestNs) / 1e6;
+        state.counters["longest_gap_cpu_ms"] = static_cast<double>(watch.stretches.longestCpuNs) / 1e6;
     }
     state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
 }
