@@ -13,6 +13,7 @@
 #include "DecimalSeparator.h"
 #include "TickLabels.h"
 #include "ValueView.h"
+#include "ViewScale.h"
 
 namespace {
 
@@ -77,22 +78,6 @@ QCPRange WithRoom(double lower, double upper, double pixels, double below, doubl
         }
     }
     return QCPRange(lower - low, upper + high);
-}
-
-QFont Scaled(const QFont& font, double scale)
-{
-    QFont scaled = font;
-    if (font.pixelSize() > 0)
-        scaled.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
-    else
-        scaled.setPointSizeF(font.pointSizeF() * scale);
-    return scaled;
-}
-
-QPen Widened(QPen pen, double scale)
-{
-    pen.setWidthF(std::max<double>(pen.widthF(), 1.0) * scale);
-    return pen;
 }
 
 }  // namespace
@@ -224,26 +209,26 @@ void TChart::setViewScale(double scale)
         return;
     viewScale_ = scale;
     const TLayoutLook& look = *look_;
-    title_->setFont(Scaled(look.title, scale));
-    legend->setFont(Scaled(look.legend, scale));
+    title_->setFont(ScaledFont(look.title, scale));
+    legend->setFont(ScaledFont(look.legend, scale));
     // The line's sample beside its name grows with the name.
     legend->setIconSize(scale == 1.0 ? look.legendIcon : look.legendIcon * scale);
     legend->setIconTextPadding(static_cast<int>(std::lround(look.legendIconPadding * scale)));
     legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     legend->setMaximumSize(legend->minimumOuterSizeHint());
-    readout_->setFont(Scaled(look.readout, scale));
-    xAxis->setTickLabelFont(Scaled(look.xLabels, scale));
-    yAxis->setTickLabelFont(Scaled(look.yLabels, scale));
-    xAxis->setLabelFont(Scaled(look.xName, scale));
-    yAxis->setLabelFont(Scaled(look.yName, scale));
+    readout_->setFont(ScaledFont(look.readout, scale));
+    xAxis->setTickLabelFont(ScaledFont(look.xLabels, scale));
+    yAxis->setTickLabelFont(ScaledFont(look.yLabels, scale));
+    xAxis->setLabelFont(ScaledFont(look.xName, scale));
+    yAxis->setLabelFont(ScaledFont(look.yName, scale));
     // The line keeps its hairline: drawn wider, its steep pieces beside the
     // pole (values up to 10^52 off the plot) come out as wedges.
-    xAxis->setBasePen(scale == 1.0 ? look.xBase : Widened(look.xBase, scale));
-    yAxis->setBasePen(scale == 1.0 ? look.yBase : Widened(look.yBase, scale));
-    xAxis->setTickPen(scale == 1.0 ? look.xTick : Widened(look.xTick, scale));
-    yAxis->setTickPen(scale == 1.0 ? look.yTick : Widened(look.yTick, scale));
-    xAxis->setSubTickPen(scale == 1.0 ? look.xSubTick : Widened(look.xSubTick, scale));
-    yAxis->setSubTickPen(scale == 1.0 ? look.ySubTick : Widened(look.ySubTick, scale));
+    xAxis->setBasePen(scale == 1.0 ? look.xBase : WidenedPen(look.xBase, scale));
+    yAxis->setBasePen(scale == 1.0 ? look.yBase : WidenedPen(look.yBase, scale));
+    xAxis->setTickPen(scale == 1.0 ? look.xTick : WidenedPen(look.xTick, scale));
+    yAxis->setTickPen(scale == 1.0 ? look.yTick : WidenedPen(look.yTick, scale));
+    xAxis->setSubTickPen(scale == 1.0 ? look.xSubTick : WidenedPen(look.xSubTick, scale));
+    yAxis->setSubTickPen(scale == 1.0 ? look.ySubTick : WidenedPen(look.ySubTick, scale));
     xAxis->setTickLengthIn(static_cast<int>(std::lround(look.xTickIn * scale)));
     yAxis->setTickLengthIn(static_cast<int>(std::lround(look.yTickIn * scale)));
     xAxis->setSubTickLengthIn(static_cast<int>(std::lround(look.xSubTickIn * scale)));

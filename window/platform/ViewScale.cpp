@@ -149,6 +149,12 @@ QFont ScaledFont(const QFont& font, double scale)
     return scaled;
 }
 
+QPen WidenedPen(QPen pen, double scale)
+{
+    pen.setWidthF(std::max(pen.widthF(), 1.0) * scale);
+    return pen;
+}
+
 bool IsViewScaleKey(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);

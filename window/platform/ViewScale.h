@@ -5,6 +5,7 @@
 // window made larger. The layout as built is the 100 % view; the scale
 // keeps it and comes back to it exactly.
 #include <QFont>
+#include <QPen>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -29,6 +30,8 @@ QRect ScaledRect(const QRect& rect, double scale);
 int ScaledLength(int length, double scale);
 // A font of the layout at a scale: its pixel or point size scaled.
 QFont ScaledFont(const QFont& font, double scale);
+// A pen's width at a scale; a cosmetic pen of width 0, one pixel wide, as 1.
+QPen WidenedPen(QPen pen, double scale);
 // Ctrl+plus (or Ctrl+=), Ctrl+minus or Ctrl+0: the keys of the scale,
 // which fields keep to themselves.
 bool IsViewScaleKey(const QKeyEvent& event);

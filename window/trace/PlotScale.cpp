@@ -37,12 +37,8 @@ QVariant Scaled(const QVariant& own, double scale)
     const QMetaType type = own.metaType();
     if (type == QMetaType::fromType<QFont>())
         return ScaledFont(own.value<QFont>(), scale);
-    if (type == QMetaType::fromType<QPen>()) {
-        QPen pen = own.value<QPen>();
-        // A cosmetic pen of width 0 is one pixel wide.
-        pen.setWidthF(std::max(pen.widthF(), 1.0) * scale);
-        return pen;
-    }
+    if (type == QMetaType::fromType<QPen>())
+        return WidenedPen(own.value<QPen>(), scale);
     if (type == QMetaType::fromType<int>())
         return ScaledLength(own.toInt(), scale);
     if (type == QMetaType::fromType<QMargins>()) {
