@@ -29,6 +29,7 @@
 #include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
+#include "LinesAway.h"
 #include "MessageBoxes.h"
 #include "QuietStretch.h"
 #include "RunSpoken.h"
@@ -46,6 +47,11 @@ namespace {
 const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
 const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
 const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
+
+// From this many minima expected, the list's lines are put in away from the
+// window's thread. Below it, Qt's few microseconds a line take the window's
+// thread less than a tenth of a second in all.
+constexpr double kLinesAwayFromMinima = 20000;
 
 std::string ToStd(const QString& text)
 {
@@ -318,12 +324,23 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // however the scan ends. The view then takes in the marks of the minima,
     // and they go to be checked against f's true ones over the part walked.
     // The batch gathers the lines as the core writes them and is converted
-    // at once when handed over: one text a batch, not one a line. It keeps
-    // its room from batch to batch.
+    // at once when handed over: one text a batch, not one a line. Put in
+    // here, it keeps its room from batch to batch.
+    const double expected = ExpectedMinima(fields.a, fields.b, fields.h,
+                                           CountRunWork(fields.a, fields.b, fields.h, std::nullopt).scan.count);
+    // The lines of very many minima go into the list away from the window's
+    // thread; it shows the last of each batch meanwhile.
+    std::optional<TLinesAway> away;
+    if (expected >= kLinesAwayFromMinima)
+        away.emplace(*Memo1);
     std::string pending;
     const auto handOver = [&] {
         if (pending.empty())
             return;
+        if (away) {
+            away->add(std::exchange(pending, {}));
+            return;
+        }
         // The program's lines are no edit of the user's to undo: kept out
         // of the list's undo history, they take no memory there.
         Memo1->setUndoRedoEnabled(false);
@@ -336,8 +353,6 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // more than the run gives): with millions of them, growing step by step
     // would stop the window to move all it has each time.
     {
-        const double expected = ExpectedMinima(fields.a, fields.b, fields.h,
-                                               CountRunWork(fields.a, fields.b, fields.h, std::nullopt).scan.count);
         const auto room = static_cast<qsizetype>(std::fmin(expected, static_cast<double>(kMaxListedMinima) + 4));
         Chart1->reserveMinima(room);
         check.minima.reserve(static_cast<std::size_t>(room));
@@ -356,10 +371,26 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             // unchecked.
         }
     });
-    const auto showLines = qScopeGuard([&] {
+    // However the scan ends, the list gets every line and the view the
+    // marks. Lines still on their way into the list are waited for with the
+    // window at its events; the scan is over by then, so a cancel stops
+    // nothing more and its dialog asks no more than the screen reader's
+    // questions.
+    const auto showLines = [&](double share) {
         handOver();
+        if (away) {
+            while (!away->waitCaughtUp(kProgressUpdateMilliseconds)) {
+                try {
+                    if (progress)
+                        progress(share);
+                } catch (...) {
+                    AnswerAccessibilityQuestions();
+                }
+            }
+            away->handOver();
+        }
         Chart1->showRun();
-    });
+    };
     QElapsedTimer sinceReport;
     sinceReport.start();
     const auto report = [&](double share) {
@@ -368,33 +399,41 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
             progress(share);
         sinceReport.restart();
     };
-    FindMinima(
-        fields.a, fields.b, fields.h, fields.eps,
-        [&](const std::string& line) {
-            if (!pending.empty())
-                pending += '\n';
-            pending += line;
-        },
-        [&](double share) {
-            walkedShare = share;
-            report(share);
-        },
-        [&, number = 0](const FoundMinimum& found) mutable {
-            // Where minima come thick, the window's work for them alone could
-            // keep it from its events between two reports of the walk: it
-            // reports too, before the mark, so that a cancel leaves no mark
-            // without its line.
-            // Between reports a screen reader's questions are answered here
-            // too: where minima come thick, the walk reports seldom.
-            if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
-                report(CoveredShare(fields.a, fields.b, found.xmin));
-            else
-                AnswerAccessibilityQuestions();
-            Chart1->addMinimum(++number, found.xmin);
-            check.minima.push_back(found);
-        });
+    try {
+        FindMinima(
+            fields.a, fields.b, fields.h, fields.eps,
+            [&](const std::string& line) {
+                if (!pending.empty())
+                    pending += '\n';
+                pending += line;
+            },
+            [&](double share) {
+                walkedShare = share;
+                report(share);
+            },
+            [&, number = 0](const FoundMinimum& found) mutable {
+                // Where minima come thick, the window's work for them alone
+                // could keep it from its events between two reports of the
+                // walk: it reports too, before the mark, so that a cancel
+                // leaves no mark without its line.
+                // Between reports a screen reader's questions are answered
+                // here too: where minima come thick, the walk reports seldom.
+                if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
+                    report(CoveredShare(fields.a, fields.b, found.xmin));
+                else
+                    AnswerAccessibilityQuestions();
+                Chart1->addMinimum(++number, found.xmin);
+                check.minima.push_back(found);
+            });
+    } catch (...) {
+        // Waiting for the lines handles events: not while the error is on
+        // its way out, but here, before it goes on.
+        showLines(walkedShare);
+        throw;
+    }
     check.walkedTo = fields.b;
     check.walkedAll = true;
+    showLines(1);
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -110,6 +110,18 @@ void KeepLargeBlocksMapped()
     mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
 }
 
+QTextDocument* NewPlainDocumentLike(const QTextDocument& like, QObject* parent)
+{
+    auto* fresh = new QTextDocument(parent);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(like.defaultFont());
+    fresh->setDefaultTextOption(like.defaultTextOption());
+    fresh->setDocumentMargin(like.documentMargin());
+    fresh->setMaximumBlockCount(like.maximumBlockCount());
+    fresh->setUndoRedoEnabled(like.isUndoRedoEnabled());
+    return fresh;
+}
+
 void ClearAway(QPlainTextEdit& edit)
 {
     // Below this many lines clear() is quick.
@@ -119,13 +131,7 @@ void ClearAway(QPlainTextEdit& edit)
         edit.clear();
         return;
     }
-    auto* fresh = new QTextDocument(old->parent());
-    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-    fresh->setDefaultFont(old->defaultFont());
-    fresh->setDefaultTextOption(old->defaultTextOption());
-    fresh->setDocumentMargin(old->documentMargin());
-    fresh->setMaximumBlockCount(old->maximumBlockCount());
-    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    QTextDocument* fresh = NewPlainDocumentLike(*old, old->parent());
     // The edit deletes a document that its text control owns when it takes
     // another: given up first, the old one is the disposal's.
     old->setParent(nullptr);

@@ -46,7 +46,13 @@ void ReturnFreedHeap();
 // program's start (and the tests' and benchmarks', which start as it does).
 void KeepLargeBlocksMapped();
 
+class QObject;
 class QPlainTextEdit;
+class QTextDocument;
+
+// A new, empty document for a QPlainTextEdit, set as `like` is: font, text
+// options, margin, block limit and undo.
+QTextDocument* NewPlainDocumentLike(const QTextDocument& like, QObject* parent);
 
 // Empties the edit as clear() does; a document of many lines goes to be
 // freed on the disposal thread, the edit taking a new one of the same

@@ -36,6 +36,7 @@
 #include "Button.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
+#include "LinesAway.h"
 #include "Disposal.h"
 #include "Edit.h"
 #include "Errors.h"
@@ -671,10 +672,20 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     ProgressShows shows;
     std::unique_ptr<EventPasses> passes;
     int passesWhileOpen = 0;
+    // Meanwhile the list shows the last lines handed over, ending with the
+    // line of the last minimum marked.
+    int shownTails = 0;
     onProgress = [&](QProgressDialog*) {
         if (!passes)
             passes = std::make_unique<EventPasses>();
         passesWhileOpen = passes->count;
+        const QStringList shown = MemoLines(*form);
+        if (shown.isEmpty())
+            return;
+        ++shownTails;
+        EXPECT_LE(shown.size(), TLinesAway::kShownLines);
+        EXPECT_TRUE(shown.back().startsWith(QString::number(form->Chart1->minima().size()) + Text("-й минимум")))
+            << shown.back().toStdString() << " with " << form->Chart1->minima().size() << " marks";
     };
     QElapsedTimer run;
     run.start();
@@ -685,6 +696,7 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     ASSERT_EQ(form->Chart1->minima().size(), minima);
     EXPECT_EQ(shows.count, 1);
     EXPECT_GE(passesWhileOpen, 1);
+    EXPECT_GE(shownTails, 1);
     const double heapPerMinimum = (static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore)) / minima;
     EXPECT_LE(heapPerMinimum, 1024);
 
@@ -760,12 +772,12 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     // A run of the same minima cancelled halfway: it stops there.
     setTexts(texts);
     bool cancelled = false;
-    int linesAtCancel = 0;
+    int minimaAtCancel = 0;
     onProgress = [&](QProgressDialog* dialog) {
-        if (cancelled || MemoLines(*form).size() < minima / 2)
+        if (cancelled || form->Chart1->minima().size() < minima / 2)
             return;
         cancelled = true;
-        linesAtCancel = static_cast<int>(MemoLines(*form).size());
+        minimaAtCancel = static_cast<int>(form->Chart1->minima().size());
         Cancel(dialog, CancelBy::Button);
     };
     const auto boxes = press();
@@ -773,10 +785,11 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
     ASSERT_TRUE(cancelled);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(kCancelled));
-    // The lines found before the cancel, and the line that says where the
-    // search stopped.
-    EXPECT_EQ(MemoLines(*form).size(), linesAtCancel + 1);
-    EXPECT_LT(linesAtCancel, minima);
+    // The lines of the minima found before the cancel, and the line that
+    // says where the search stopped.
+    EXPECT_EQ(form->Chart1->minima().size(), minimaAtCancel);
+    EXPECT_EQ(MemoLines(*form).size(), minimaAtCancel + 1);
+    EXPECT_LT(minimaAtCancel, minima);
 
     // Closing the window lets go of it all.
     form.reset();
