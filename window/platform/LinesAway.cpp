@@ -57,20 +57,22 @@ void TLinesAway::add(std::string lines)
         return;
     show(lines);
     if (first_) {
-        // Laid out here as it goes in, the first line also gives Qt the
+        // Qt lays out the only line there is as it goes in: here, on the
+        // window's thread, where its fonts stay. That also gives Qt the
         // widest line's width. (Qt keeps that width; where the line it holds
         // for the widest proves narrower, it measures every line again and
         // makes a layout for each, some 300 bytes a line and seconds for a
         // million, on the window's thread.)
         first_ = false;
         const std::size_t end = lines.find('\n');
-        QTextCursor(document_).insertText(QString::fromUtf8(lines.data(), static_cast<qsizetype>(std::min(end, lines.size()))));
+        const auto length = static_cast<qsizetype>(std::min(end, lines.size()));
+        QTextCursor(document_).insertText(QString::fromUtf8(lines.data(), length));
         if (end == std::string::npos)
             return;
         lines.erase(0, end + 1);
     }
     if (!thread_.joinable()) {
-        put(std::move(lines));
+        put(lines);
         return;
     }
     {
@@ -101,9 +103,6 @@ void TLinesAway::handOver()
     measure_.reset();
     taken->documentLayout()->blockSignals(false);
     taken->blockSignals(false);
-    // A last line that waited for more goes in here.
-    if (!held_.empty())
-        edit_.appendPlainText(QString::fromStdString(std::exchange(held_, {})));
     taken->setUndoRedoEnabled(undoRedo_);
     delete shown;
     // As a shown list follows lines added at its end.
@@ -120,12 +119,12 @@ void TLinesAway::work()
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty())
             return;
-        std::string lines = std::move(queue_.front());
+        const std::string lines = std::move(queue_.front());
         queue_.pop_front();
         ++putting_;
         lock.unlock();
         try {
-            put(std::move(lines));
+            put(lines);
         } catch (...) {
             // No memory for the lines: the run fails, as it would on the
             // window's thread, once the edit has what went in.
@@ -143,24 +142,17 @@ void TLinesAway::work()
     }
 }
 
-void TLinesAway::put(std::string lines)
+void TLinesAway::put(const std::string& lines)
 {
-    // Qt lays out at once, on the thread that adds it, a line that is
-    // added alone or that changes the only line there is. A layout made here
-    // holds fonts of this thread, which go with it: the first line goes in
-    // on the window's thread (add), and a batch of one line waits for more.
-    held_ = held_.empty() ? std::move(lines) : held_ + '\n' + lines;
-    if (held_.find('\n') == std::string::npos)
-        return;
     QTextCursor cursor(document_);
     // Placed in an edit block, the cursor does not look for its place on the
-    // screen, which would lay its line out here (moved, it would).
+    // screen, which would lay its line out here with fonts of this thread
+    // that go with it (moved, it would).
     cursor.beginEditBlock();
     cursor.setPosition(document_->characterCount() - 1);
     cursor.insertBlock();
-    cursor.insertText(QString::fromStdString(held_));
+    cursor.insertText(QString::fromStdString(lines));
     cursor.endEditBlock();
-    held_.clear();
 }
 
 void TLinesAway::show(const std::string& lines)

@@ -46,7 +46,7 @@ public:
 
 private:
     void work();
-    void put(std::string lines);
+    void put(const std::string& lines);
     void show(const std::string& lines);
     void stop();
 
@@ -57,8 +57,6 @@ private:
     std::unique_ptr<QPlainTextEdit> measure_;
     bool undoRedo_;
     bool first_ = true;
-    // Lines that wait for more before they go in (put).
-    std::string held_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

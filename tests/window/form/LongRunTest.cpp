@@ -684,8 +684,8 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
             return;
         ++shownTails;
         EXPECT_LE(shown.size(), TLinesAway::kShownLines);
-        EXPECT_TRUE(shown.back().startsWith(QString::number(form->Chart1->minima().size()) + Text("-й минимум")))
-            << shown.back().toStdString() << " with " << form->Chart1->minima().size() << " marks";
+        const QString lastMarked = QString::number(form->Chart1->minima().size()) + Text("-й минимум");
+        EXPECT_TRUE(shown.back().startsWith(lastMarked)) << shown.back().toStdString() << " after " << lastMarked.toStdString();
     };
     QElapsedTimer run;
     run.start();
