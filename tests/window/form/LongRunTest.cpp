@@ -685,7 +685,8 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
         ++shownTails;
         EXPECT_LE(shown.size(), TLinesAway::kShownLines);
         const QString lastMarked = QString::number(form->Chart1->minima().size()) + Text("-й минимум");
-        EXPECT_TRUE(shown.back().startsWith(lastMarked)) << shown.back().toStdString() << " after " << lastMarked.toStdString();
+        EXPECT_TRUE(shown.back().startsWith(lastMarked))
+            << shown.back().toStdString() << " after " << lastMarked.toStdString();
     };
     QElapsedTimer run;
     run.start();
