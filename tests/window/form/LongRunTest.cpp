@@ -679,8 +679,10 @@ void ManyMinimaTest::checkManyMinima(const char* from, int minima)
         if (!passes)
             passes = std::make_unique<EventPasses>();
         passesWhileOpen = passes->count;
+        // (While the table is drawn, the list still holds the last run's
+        // lines and no mark.)
         const QStringList shown = MemoLines(*form);
-        if (shown.isEmpty())
+        if (shown.isEmpty() || form->Chart1->minima().empty())
             return;
         ++shownTails;
         EXPECT_LE(shown.size(), TLinesAway::kShownLines);
