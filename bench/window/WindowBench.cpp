@@ -35,6 +35,18 @@
 namespace {
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// A clock's processor time (Google Benchmark's own is the calling thread's).
+qint64 CpuNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
+// Every thread's: the core's threads, and the list's.
+qint64 ProcessCpuNs() { return CpuNs(CLOCK_PROCESS_CPUTIME_ID); }
+
 // One press; the window draws nothing until the loop runs again, so this is
 // the handler's own time, as the user waits for it.
 void Press(benchmark::State& state, const char* tableStep, const char* searchStep = "0,001")
@@ -57,6 +69,7 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
     SetDecimalSeparator(',');
     std::vector<double> xs, ys;
     std::vector<std::string> lines;
+    const qint64 processStart = ProcessCpuNs();
     for (auto _ : state) {
         xs.clear();
         ys.clear();
@@ -72,6 +85,8 @@ void Core(benchmark::State& state, long double tableStep, long double h = 0.001L
     }
     state.counters["points"] = double(xs.size());
     state.counters["lines"] = double(lines.size());
+    state.counters["process_cpu_ms"] =
+        static_cast<double>(ProcessCpuNs() - processStart) / 1e6 / static_cast<double>(state.iterations());
 }
 
 // The function table alone, into vectors: what the chart's points cost the
@@ -114,14 +129,8 @@ void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,000
 // Watches a press while it runs, through the application's event queue (one
 // posted event handled a pass): the longest time between two passes once the
 // progress dialog shows; where asked, a click on its Cancel button once the
-// list holds half the minima, and the time from the click until the dialog
-// hides; the message that follows a cancel is closed.
-qint64 ThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+// chart has marked half the minima, and the time from the click until the
+// dialog hides; the message that follows a cancel is closed.
 
 // The stretches between passes through the event queue, in time and in the
 // window thread's own processor time (what they are on an idle machine,
@@ -160,7 +169,7 @@ private:
 
 class PressWatch : public QObject {
 public:
-    PressWatch(const TForm1& form, int cancelAtLines) : form_(form), cancelAtLines_(cancelAtLines)
+    PressWatch(const TForm1& form, int cancelAtMinima) : form_(form), cancelAtMinima_(cancelAtMinima)
     {
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
@@ -179,7 +188,7 @@ protected:
         auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->isVisible()) {
             stretches.pass();
-            if (cancelAtLines_ > 0 && !cancelled_.isValid() && form_.Memo1->document()->blockCount() >= cancelAtLines_) {
+            if (cancelAtMinima_ > 0 && !cancelled_.isValid() && form_.Chart1->minima().size() >= cancelAtMinima_) {
                 cancelled_.start();
                 dialog->findChild<QPushButton*>()->click();
             }
@@ -194,7 +203,7 @@ protected:
 
 private:
     const TForm1& form_;
-    const int cancelAtLines_;
+    const int cancelAtMinima_;
     QElapsedTimer cancelled_;
     bool stopped_ = false;
 };
@@ -335,7 +344,11 @@ BENCHMARK(BM_ManyMinimaClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 // The far end of what the list takes: [-10^7; -1], h = 1, 1,591,549 minima
 // (the list is refused beyond 5,000,000). The press against the core alone
-// (the window's share: at most a quarter of the core's time), with the
+// (the window's share: at most a quarter of the core's time), in the window
+// thread's processor time (the CPU column) and in every thread's
+// (process_cpu_ms: the core's threads and the list's; the window's thread
+// also takes part in the core's work, so its own time varies with how the
+// processors are shared), with the
 // longest stretch without events under the dialog and the share of passes
 // through the event queue more than 100 ms apart; then the copy of the
 // minima (its longest stretch without events) and the next press, each
@@ -358,6 +371,7 @@ void BM_PressTenMillion(benchmark::State& state)
     SetTexts(form, kTenMillion);
     double longestGap = 0;
     double passes = 0, slow = 0, longestGapCpu = 0, slowCpu = 0;
+    const qint64 processStart = ProcessCpuNs();
     for (auto _ : state) {
         const PressWatch watch(form, 0);
         form.Button1Click(form.Button1);
@@ -373,6 +387,8 @@ void BM_PressTenMillion(benchmark::State& state)
     state.counters["share_over_100ms"] = passes > 0 ? slow / passes : 0;
     state.counters["longest_gap_cpu_ms"] = longestGapCpu;
     state.counters["share_over_100ms_cpu"] = passes > 0 ? slowCpu / passes : 0;
+    state.counters["process_cpu_ms"] =
+        static_cast<double>(ProcessCpuNs() - processStart) / 1e6 / static_cast<double>(state.iterations());
 }
 
 void BM_CoreTenMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -10000000.0L, -1.0L); }
