@@ -628,6 +628,32 @@ TEST_F(LongRunTest, ALongRunThatFailsClosesTheDialogBeforeTheErrorBox)
     expectNextRunNormal();
 }
 
+TEST_F(LongRunTest, ALongRunThatFailsAfterManyMinimaKeepsTheirLines)
+{
+    // State: a run with the start texts done.  Action: [-300000; 0], h = 1,
+    // the table by 7 (which misses 0): 47,746 minima, their lines put in
+    // away from the window's thread, then f(0) at the last centre.  Expected: the error box after the dialog
+    // has gone, no event handled while the error was on its way out, and
+    // the list holds every minimum's line, each with its mark.
+    runStartTexts();
+    setTexts({"-300000", "0", "1", "0,00001", "7"});
+    onProgress = [](QProgressDialog*) {};
+    EventPasses passes;
+    const auto boxes = press();
+    onProgress = nullptr;
+
+    EXPECT_EQ(passes.whileUnwinding, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
+    EXPECT_FALSE(boxes[0].progressOpen);
+    const QStringList lines = MemoLines(*form);
+    ASSERT_EQ(lines.size(), 47746);
+    EXPECT_EQ(form->Chart1->minima().size(), 47746);
+    EXPECT_EQ(lines.front(), Text("1-й минимум= -299997,0000000"));
+    EXPECT_EQ(lines.back(), Text("47746-й минимум= -6,2831870"));
+    expectNextRunNormal();
+}
+
 // ---- Many minima: the window stays quick -------------------------------------------
 
 // The bytes the program has taken from the heap and not given back: the
