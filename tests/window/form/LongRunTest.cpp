@@ -36,15 +36,16 @@
 #include "Button.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
-#include "LinesAway.h"
 #include "Disposal.h"
 #include "Edit.h"
 #include "Errors.h"
 #include "FindMinima.h"
 #include "Form1Fixture.h"
+#include "LinesAway.h"
 #include "LiteralScan.h"
 #include "Progress.h"
 #include "RunProgress.h"
+#include "ResidentSize.h"
 #include "ScopedEnvironment.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
@@ -846,20 +847,6 @@ TEST_F(ManyMinimaTest, HundredAndFiftyNineThousandMinima)
     checkManyMinima("-1000000", 159155);
 }
 
-// The process's resident size in kB, as the system counts it.
-long ResidentKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1)
-            break;
-    std::fclose(status);
-    return kilobytes;
-}
 
 TEST_F(ManyMinimaTest, TheNextPressGivesTheMemoryBack)
 {

@@ -17,6 +17,7 @@
 
 #include "Disposal.h"
 #include "LinesAway.h"
+#include "ResidentSize.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ void SetUpList(QPlainTextEdit& list)
     list.resize(305, 137);
     list.show();
     QApplication::processEvents();
-}
-
-long ResidentKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1)
-            break;
-    std::fclose(status);
-    return kilobytes;
 }
 
 }  // namespace
