@@ -138,6 +138,9 @@ Progress TRunProgress::TableProgress()
 Progress TRunProgress::ScanProgress()
 {
     scanning_ = true;
+    // The window handles its events as the scan begins: the table's end and
+    // the scan's start are two stretches without events, not one.
+    updateDue_ = true;
     walkShare_ = 0;
     showLabel();
     return [this](double share) {
@@ -155,10 +158,11 @@ void TRunProgress::showLabel()
 
 void TRunProgress::report(double done)
 {
-    if (sinceUpdate_.elapsed() < kProgressUpdateMilliseconds) {
+    if (!updateDue_ && sinceUpdate_.elapsed() < kProgressUpdateMilliseconds) {
         AnswerAccessibilityQuestions();
         return;
     }
+    updateDue_ = false;
     sinceUpdate_.restart();
     // A new value would show a cancelled dialog again.
     if (dialog_->wasCanceled())

@@ -400,6 +400,9 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
         sinceReport.restart();
     };
     try {
+        // The scan's first report, before its first minimum: the dialog
+        // takes it at once.
+        report(0);
         FindMinima(
             fields.a, fields.b, fields.h, fields.eps,
             [&](const std::string& line) {
