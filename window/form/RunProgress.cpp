@@ -131,6 +131,10 @@ Progress TRunProgress::TableProgress()
 {
     return [this](double share) {
         walkShare_ = share;
+        // The table's end updates the dialog whenever it comes, as the
+        // scan's start does.
+        if (share >= 1)
+            updateDue_ = true;
         report(tableShare_ * share);
     };
 }

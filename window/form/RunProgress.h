@@ -67,7 +67,8 @@ private:
     std::unique_ptr<TProgressDialog> dialog_;
     QElapsedTimer sinceStart_;
     QElapsedTimer sinceUpdate_;
-    // The next report updates the dialog whenever it comes: the scan's first.
+    // The next report updates the dialog whenever it comes: the table's last
+    // and the scan's first.
     bool updateDue_ = false;
     double tableShare_;
     bool scanning_ = false;

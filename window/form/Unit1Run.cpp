@@ -53,6 +53,10 @@ const QString kTableStoppedLine = QStringLiteral("Построение граф�
 // thread less than a tenth of a second in all.
 constexpr double kLinesAwayFromMinima = 20000;
 
+// From this many points, the chart's taking in the table's line is a stretch
+// of its own, tens of milliseconds, for the window's events.
+constexpr qsizetype kPointsTakenInSlowly = 100000;
+
 std::string ToStd(const QString& text)
 {
     return text.toStdString();
@@ -234,6 +238,9 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t t
             open();
         }
         toDialog(share);
+        // A close handled with the dialog's events stops the run here.
+        if (closeAfterRun_)
+            throw EAbort();
     };
     std::optional<QString> stoppedLine;
     std::exception_ptr failure;
@@ -305,6 +312,11 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
         // Every point lies right of the one before: each goes at the end.
         [&](double x, double y, const std::string&, TColor) { points->add(QCPGraphData(x, y)); },
         progress, tablePoints);
+    // The end of a large table is reported: the window handles its events
+    // before the chart takes in the line, which takes it some 50 ms for a
+    // million points.
+    if (progress && points->size() >= kPointsTakenInSlowly)
+        progress(1);
 }
 
 void TForm1::scan(const TRunFields& fields, const Progress& progress)
