@@ -75,22 +75,27 @@ double CurrentViewScale()
     return currentView ? currentView->scale() : kLeastViewScale;
 }
 
-void FollowViewScale(QWidget* window)
+void ScaleOwnFont(QWidget& window, double scale)
 {
-    const double scale = CurrentViewScale();
-    if (window == nullptr)
-        return;
-    // The window's own font is noted the first time, so that a window shown
-    // again (a menu) takes the scale from it, not from the last scale's.
     const char* const kOwnFont = "ownViewFont";
     if (std::fabs(scale - 1.0) < kSameScale) {
-        if (const QVariant own = window->property(kOwnFont); own.isValid())
-            window->setFont(own.value<QFont>());
+        if (const QVariant own = window.property(kOwnFont); own.isValid())
+            window.setFont(own.value<QFont>());
         return;
     }
-    if (!window->property(kOwnFont).isValid())
-        window->setProperty(kOwnFont, window->font());
-    window->setFont(ScaledFont(window->property(kOwnFont).value<QFont>(), scale));
+    if (!window.property(kOwnFont).isValid())
+        window.setProperty(kOwnFont, window.font());
+    window.setFont(ScaledFont(window.property(kOwnFont).value<QFont>(), scale));
+}
+
+void FollowViewScale(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    const double scale = CurrentViewScale();
+    ScaleOwnFont(*window, scale);
+    if (std::fabs(scale - 1.0) < kSameScale)
+        return;
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
         ScaleMessageIcon(*box, scale);
         KeepMessageLines(*box, scale);

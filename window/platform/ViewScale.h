@@ -44,6 +44,10 @@ double CurrentViewScale();
 // box's icon, scaled. At 100 % a window never scaled is left exactly as it
 // is; one shown again (a menu) gets its own font back.
 void FollowViewScale(QWidget* window);
+// A window's font at a scale, from its own font, noted the first time it is
+// scaled, so that a window scaled again, or back to 1, starts from its own.
+// At 1 a window never scaled is left as it is.
+void ScaleOwnFont(QWidget& window, double scale);
 
 // Scales the direct children of one widget of fixed size: their places,
 // sizes and fonts, and the widget's own size and font. Labels take the size

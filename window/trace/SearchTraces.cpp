@@ -1,13 +1,11 @@
 #include "SearchTraces.h"
 
-#include <QFont>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextBlock>
-#include <QVariant>
 
 #include <utility>
 
@@ -136,13 +134,7 @@ void TSearchTraces::setViewScale(double scale)
 void TSearchTraces::follow(TSearchTraceWindow& window) const
 {
     window.setAccuracyShown(accuracyShown_);
-    // The window's own font, before any scale, is kept to come back to.
-    QVariant own = window.property("layoutFont");
-    if (!own.isValid()) {
-        own = window.font();
-        window.setProperty("layoutFont", own);
-    }
-    window.setFont(ScaledFont(own.value<QFont>(), viewScale_));
+    ScaleOwnFont(window, viewScale_);
     window.setViewScale(viewScale_);
 }
 
