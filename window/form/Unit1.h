@@ -133,14 +133,14 @@ private:
     std::optional<QString> run(const TRunFields& fields, const RunCount& work);
     // With the progress dialog shown at once, or once the run has gone on
     // longer than a short run should.
-    std::optional<QString> runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+    std::optional<QString> runLong(const TRunFields& fields, const RunCount& work, double tableShare,
                                    bool showAtOnce);
     // Tells the user that the run was cancelled, and where.
     void reportCancel(const QString& stoppedLine);
     // The two walks: the table of at most tablePoints points into the chart,
-    // the scan into the list.
+    // the scan of `centres` centres into the list.
     void tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress);
-    void scan(const TRunFields& fields, const Progress& progress);
+    void scan(const TRunFields& fields, std::uint64_t centres, const Progress& progress);
 
     // Gives the window its outer size once the frame that a window manager
     // adds is known.

@@ -208,11 +208,11 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
     estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
     // A run expected to be short shows no dialog unless it proves longer
     // than expected: then the dialog opens late, never not at all.
-    stoppedLine = runLong(fields, work.table.count, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
+    stoppedLine = runLong(fields, work, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
     return stoppedLine;
 }
 
-std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t tablePoints, double tableShare,
+std::optional<QString> TForm1::runLong(const TRunFields& fields, const RunCount& work, double tableShare,
                                        bool showAtOnce)
 {
     const TLongRun longRun(*this);
@@ -245,11 +245,11 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, std::uint64_t t
     std::optional<QString> stoppedLine;
     std::exception_ptr failure;
     try {
-        tabulate(fields.a, fields.b, tablePoints, progress);
+        tabulate(fields.a, fields.b, work.table.count, progress);
         scanning = true;
         if (dialog)
             toDialog = dialog->ScanProgress();
-        scan(fields, progress);
+        scan(fields, work.scan.count, progress);
     } catch (const EAbort&) {
         // Only the dialog, or a close of the window, cancels. The chart and
         // the list keep what they hold, as after an error.
@@ -319,7 +319,7 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
         progress(1);
 }
 
-void TForm1::scan(const TRunFields& fields, const Progress& progress)
+void TForm1::scan(const TRunFields& fields, std::uint64_t centres, const Progress& progress)
 {
     // The traces belong to the list's minima: a new list, new traces.
     SearchTraces->startRun(
@@ -338,8 +338,7 @@ void TForm1::scan(const TRunFields& fields, const Progress& progress)
     // The batch gathers the lines as the core writes them and is converted
     // at once when handed over: one text a batch, not one a line. Put in
     // here, it keeps its room from batch to batch.
-    const double expected = ExpectedMinima(fields.a, fields.b, fields.h,
-                                           CountRunWork(fields.a, fields.b, fields.h, std::nullopt).scan.count);
+    const double expected = ExpectedMinima(fields.a, fields.b, fields.h, centres);
     // The lines of very many minima go into the list away from the window's
     // thread; it shows the last of each batch meanwhile.
     std::optional<TLinesAway> away;
