@@ -12,10 +12,8 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPdfWriter>
 #include <QBuffer>
-#include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -24,8 +22,8 @@
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
+#include "ResultList.h"
 #include "MessageBoxes.h"
-#include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
 #include "SaveDialog.h"
@@ -230,78 +228,9 @@ void TChart::setMinimumHollow(int number, bool hollow)
         replot(QCustomPlot::rpQueuedReplot);
 }
 
-const TMinimumMark* TChart::markOfLine(QStringView line) const
-{
-    const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
-    if (!minimum)
-        return nullptr;
-    const TMinimumMark* mark = marks_->find(minimum->number);
-    return mark != nullptr && mark->xText() == minimum->xText ? mark : nullptr;
-}
-
-// ---- The list ------------------------------------------------------------------
-
-void TChart::linkList(QPlainTextEdit* list)
-{
-    list_ = list;
-    connect(list, &QPlainTextEdit::cursorPositionChanged, this, &TChart::followList);
-    connect(list, &QPlainTextEdit::textChanged, this, &TChart::followList);
-    list->installEventFilter(this);
-}
-
-bool TChart::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == list_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        QMetaObject::invokeMethod(this, &TChart::followList, Qt::QueuedConnection);
-    return QCustomPlot::eventFilter(watched, event);
-}
-
-void TChart::followList()
-{
-    // The caret names a line only while the list shows it.
-    if (!list_ || !list_->hasFocus()) {
-        highlightMinimum(0);
-        return;
-    }
-    // The caret's line alone is read.
-    const TMinimumMark* mark = markOfLine(list_->textCursor().block().text());
-    highlightMinimum(mark != nullptr ? mark->number : 0);
-}
-
 QString TChart::minimaText() const
 {
-    if (!list_)
-        return {};
-    // Built when chosen, in one pass over the lines.
-    QString text;
-    text.reserve(list_->document()->characterCount() + 16 * marks_->marks().size());
-    appendMinimaLines(list_->document()->begin(), std::numeric_limits<int>::max(), text);
-    return text;
-}
-
-QTextBlock TChart::appendMinimaLines(QTextBlock block, int count, QString& text) const
-{
-    // As markOfLine and the mark's texts, for millions of lines: the numbers
-    // are written in the core's setting, set once for all of them, and
-    // compared and appended as they are written (ASCII).
-    const TCoreFloatingPoint setting;
-    for (int taken = 0; block.isValid() && taken < count; block = block.next(), ++taken) {
-        const QString line = block.text();
-        if (line.isEmpty())
-            continue;
-        text += line;
-        const std::optional<TMinimumLine> minimum = ReadMinimumLine(line);
-        if (const TMinimumMark* mark = minimum ? marks_->find(minimum->number) : nullptr) {
-            const std::string x = FormatReportNumber(mark->xmin, mark->separator);
-            if (QLatin1StringView(x.data(), static_cast<qsizetype>(x.size())) == minimum->xText) {
-                const std::string y = FormatReportNumber(mark->fx, mark->separator);
-                text += QLatin1Char('\t');
-                text += QLatin1StringView(y.data(), static_cast<qsizetype>(y.size()));
-            }
-        }
-        text += QLatin1Char('\n');
-    }
-    return block;
+    return list_ != nullptr ? list_->minimaText() : QString();
 }
 
 // ---- Under the mouse --------------------------------------------------------------

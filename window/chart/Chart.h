@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <QTextBlock>
 #include <QVector>
 
 #include <qcustomplot.h>
@@ -22,7 +21,7 @@
 #include "ValueView.h"
 
 class QMenu;
-class QPlainTextEdit;
+class TResultList;
 
 // The share of the points' span left free on each side of the view, so that
 // neither the line nor a mark lies on the plot's frame.
@@ -68,14 +67,11 @@ public:
     // Draws the mark of minimum `number` hollow (or filled again).
     void setMinimumHollow(int number, bool hollow);
 
-    // Links the result list: while it has the focus, the minimum of the line
-    // with the caret is highlighted; the minima copied are its lines.
-    void linkList(QPlainTextEdit* list);
+    // Links the result list, whose lines the menu's «Копировать минимумы»
+    // copies.
+    void linkList(const TResultList* list) { list_ = list; }
     // The list's lines, each minimum's followed by a tab and f(xmin).
     QString minimaText() const;
-    // The same for at most `count` lines from `block` on, appended to text;
-    // gives the block after the last one taken.
-    QTextBlock appendMinimaLines(QTextBlock block, int count, QString& text) const;
 
     // The summary of the check of the run's minima, whole, for the chart's
     // description; empty while there is none.
@@ -151,7 +147,6 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -177,9 +172,6 @@ private:
     QPixmap captioned(const QPixmap& plot) const;
     void copyImage();
     void copyMinima();
-    // The mark that a line of the list names, nullptr for none.
-    const TMinimumMark* markOfLine(QStringView line) const;
-    void followList();
     void updateReadout(const QPoint& pos);
 
     QCPGraph* series_ = nullptr;
@@ -193,7 +185,7 @@ private:
     QCPItemTracer* tracer_ = nullptr;
     QCPItemText* readout_ = nullptr;
 
-    QPointer<QPlainTextEdit> list_;
+    const TResultList* list_ = nullptr;
     QString checkSummary_;
     bool haveInterval_ = false;
     bool runStopped_ = false;

@@ -17,13 +17,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QTextBlock>
 
 #include "Application.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
+#include "ResultList.h"
 #include "SaveDialog.h"
 #include "ViewScale.h"
 
@@ -51,9 +50,7 @@ void TChart::createMenu()
 void TChart::enableCopyMinima()
 {
     // Some line of the list holds a character: the text copied is not empty.
-    // Counted, not built, however long the list.
-    const QTextDocument* document = list_ ? list_->document() : nullptr;
-    copyMinimaAction_->setEnabled(document != nullptr && document->characterCount() > document->blockCount());
+    copyMinimaAction_->setEnabled(list_ != nullptr && list_->hasText());
 }
 
 std::optional<QPoint> TChart::markPosition(int number) const
@@ -203,7 +200,7 @@ void TChart::copyImage()
 
 void TChart::copyMinima()
 {
-    if (!list_) {
+    if (list_ == nullptr) {
         QApplication::clipboard()->setText(QString());
         return;
     }
@@ -217,8 +214,7 @@ void TChart::copyMinima()
     constexpr int kChunkLines = 1000;
     constexpr qint64 kSliceMilliseconds = 40;
     constexpr qint64 kDialogAfterMilliseconds = 500;
-    const QTextDocument* document = list_->document();
-    const qint64 lines = document->blockCount();
+    const qint64 lines = list_->lineCount();
     // Below this many lines the copy takes a tenth of a second or so: at
     // once, as it always was.
     constexpr qint64 kSlicedFrom = 100000;
@@ -227,7 +223,7 @@ void TChart::copyMinima()
         return;
     }
     QString text;
-    text.reserve(document->characterCount() + 16 * marks_->marks().size());
+    text.reserve(list_->minimaTextSize());
     QElapsedTimer spent;
     spent.start();
     std::unique_ptr<QProgressDialog> dialog;
@@ -238,10 +234,10 @@ void TChart::copyMinima()
     qint64 done = 0;
     QElapsedTimer slice;
     slice.start();
-    for (QTextBlock block = document->begin(); block.isValid();) {
-        block = appendMinimaLines(block, kChunkLines, text);
+    for (int line = 0; line < lines;) {
+        line = list_->appendMinimaLines(line, kChunkLines, text);
         done += kChunkLines;
-        if (!block.isValid())
+        if (line >= lines)
             break;
         if (slice.elapsed() < kSliceMilliseconds)
             continue;

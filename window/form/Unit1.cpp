@@ -37,6 +37,8 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "ListMenu.h"
+#include "ResultList.h"
+#include "RunResults.h"
 #include "MessageBoxes.h"
 #include "QuietStretch.h"
 #include "ReportNumber.h"
@@ -115,7 +117,7 @@ void FilterKey(char16_t& key, bool minusAllowed, QWidget* next, const QString& m
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Results(std::make_unique<TRunResults>())
 {
     Form1 = this;
     createUi();
@@ -127,6 +129,11 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+    // The list's view of the results goes before them: the controls, which
+    // go after, may still tell it of changes on their way.
+    delete ResultList;
+    ResultList = nullptr;
+    Chart1->linkList(nullptr);
 }
 
 void TForm1::createUi()
@@ -247,26 +254,31 @@ void TForm1::createConnections()
     Edit3->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit3KeyPress(sender, key); });
     Edit4->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit4KeyPress(sender, key); });
     Edit5->setOnKeyPress([this](QObject* sender, char16_t& key) { Edit5KeyPress(sender, key); });
-    Chart1->linkList(Memo1);
-    SearchTraces->linkList(Memo1);
-    connect(Chart1, &TChart::traceRequested, this, [this](int number) { RunHandler([&] { SearchTraces->open(number); }); });
+    // The list of the run's results: the chart highlights the minimum of the
+    // caret's line and copies the list's lines; the traces open from it.
+    ResultList = new TResultList(Memo1, *Results);
+    Chart1->linkList(ResultList);
+    connect(ResultList, &TResultList::caretMinimumChanged, Chart1, &TChart::highlightMinimum);
+    const auto openTrace = [this](int number) { RunHandler([&] { SearchTraces->open(number); }); };
+    connect(ResultList, &TResultList::traceRequested, this, openTrace);
+    connect(Chart1, &TChart::traceRequested, this, openTrace);
 
     // Without a mouse and with a screen reader.
     nameControls();
     KeepReadable(Chart1, Label6);
     new TChartKeyboard(Chart1, Edit1);
-    listMenu_ = new TListMenu(Memo1);
+    TListMenu& listMenu = ResultList->menu();
     // The line's own entry first; the list's copy stays the last entry.
-    listMenu_->addEntries([this](QMenu& menu, const QString& line) { SearchTraces->addMenuEntry(menu, line); });
+    listMenu.addEntries([this](QMenu& menu, int minimum) { SearchTraces->addMenuEntry(menu, minimum); });
 
     // The report of the run, from both menus and by Ctrl+P.
-    Report = new TRunReport(this, Chart1, Memo1, SearchTraces, [this] { return Truth->summaryText(); });
+    Report = new TRunReport(this, Chart1, ResultList, SearchTraces, [this] { return Truth->summaryText(); });
     Report->addTo(*Chart1->contextMenu());
-    listMenu_->addEntries([this](QMenu& menu, const QString&) {
+    listMenu.addEntries([this](QMenu& menu, int) {
         menu.addAction(Report->reportAction());
         menu.addAction(Report->printAction());
     });
-    listMenu_->addEntries([this](QMenu& menu, const QString&) {
+    listMenu.addEntries([this](QMenu& menu, int) {
         Chart1->enableCopyMinima();
         menu.addAction(Chart1->copyMinimaAction());
     });

@@ -2,6 +2,7 @@
 // The one window of goldmin: five fields, the find-minimum button, the close
 // button, the chart of f and the list of minima.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -25,7 +26,8 @@ class TShowCheck;
 class TViewScale;
 class TTruthOverlay;
 class TRunSpoken;
-class TListMenu;
+class TResultList;
+class TRunResults;
 class TRunReport;
 
 class TForm1 : public QWidget {
@@ -51,6 +53,10 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QCPGraph* Series1 = nullptr;
+    // The results of the last run, and the list Memo1 as they see it: which
+    // line names which minimum, its caret, keys and menu.
+    std::unique_ptr<TRunResults> Results;
+    TResultList* ResultList = nullptr;
     // The search traces of the listed minima.
     TSearchTraces* SearchTraces = nullptr;
     // The check of each run's minima against f's true ones, on the chart.
@@ -109,6 +115,8 @@ private:
     };
     // Marks a long run of the command for as long as it lives.
     class TLongRun;
+    // What a scan hands over to the window, in its order.
+    class TScanDelivery;
 
     void createUi();
     void createConnections();
@@ -128,19 +136,20 @@ private:
     // large for the chart.
     std::optional<RunCount> countWork(const TRunFields& fields) const;
     // Runs the table and the scan; a run expected to take noticeably long
-    // shows its progress and can be cancelled. Gives nothing when the run
-    // went through; after a cancel, the line that tells where it stopped.
+    // shows its progress dialog at once, any other once it has gone on
+    // longer than a short run should, and can then be cancelled. Gives
+    // nothing when the run went through; after a cancel, the line that tells
+    // where it stopped.
     std::optional<QString> run(const TRunFields& fields, const RunCount& work);
-    // With the progress dialog shown at once, or once the run has gone on
-    // longer than a short run should.
-    std::optional<QString> runLong(const TRunFields& fields, const RunCount& work, double tableShare,
-                                   bool showAtOnce);
     // Tells the user that the run was cancelled, and where.
     void reportCancel(const QString& stoppedLine);
     // The two walks: the table of at most tablePoints points into the chart,
     // the scan of `centres` centres into the list.
     void tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress);
     void scan(const TRunFields& fields, std::uint64_t centres, const Progress& progress);
+    // Before a scan: new traces, the picture's caption, an empty list and
+    // room for the minima expected.
+    void startScan(const TRunFields& fields, std::uint64_t centres);
 
     // Gives the window its outer size once the frame that a window manager
     // adds is known.
@@ -170,8 +179,6 @@ private:
     // The scale chosen with the keys; a larger window scales the view
     // further.
     double chosenScale_ = 1.0;
-    // The list's context menu, to which features add their entries.
-    TListMenu* listMenu_ = nullptr;
     // The long run of the find-minimum command under way, if any: it lets
     // the application handle events while its progress dialog is open.
     TLongRun* longRun_ = nullptr;

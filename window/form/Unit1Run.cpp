@@ -24,19 +24,16 @@
 #include "ChartAccessible.h"
 #include "CheckSummary.h"
 #include "DecimalSeparator.h"
-#include "Disposal.h"
 #include "Edit.h"
 #include "Errors.h"
-#include "FindMinima.h"
 #include "FloatEnv.h"
-#include "LinesAway.h"
 #include "MessageBoxes.h"
 #include "QuietStretch.h"
 #include "RunSpoken.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"
+#include "ResultList.h"
 #include "RunProgress.h"
-#include "SearchTraces.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
 #include "WorkCount.h"
@@ -47,11 +44,6 @@ namespace {
 const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
 const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
 const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
-
-// From this many minima expected, the list's lines are put in away from the
-// window's thread. Below it, Qt's few microseconds a line take the window's
-// thread less than a tenth of a second in all.
-constexpr double kLinesAwayFromMinima = 20000;
 
 // From this many points, the chart's taking in the table's line is a stretch
 // of its own, tens of milliseconds, for the window's events.
@@ -206,26 +198,20 @@ std::optional<QString> TForm1::run(const TRunFields& fields, const RunCount& wor
     WorkEstimate estimate = EstimateRunWork({fields.a, fields.b, fields.h, fields.eps}, work);
     // The window's own part: each minimum's mark and line.
     estimate.scanSeconds += MinimaSeconds(fields.a, fields.b, fields.h, work.scan.count, SecondsPerEvaluation());
-    // A run expected to be short shows no dialog unless it proves longer
-    // than expected: then the dialog opens late, never not at all.
-    stoppedLine = runLong(fields, work, estimate.TableShare(), estimate.Seconds() > kProgressAfterSeconds);
-    return stoppedLine;
-}
 
-std::optional<QString> TForm1::runLong(const TRunFields& fields, const RunCount& work, double tableShare,
-                                       bool showAtOnce)
-{
     const TLongRun longRun(*this);
     // The list's batches of lines are not read aloud one by one.
     const TAccessibleCalm calm({Memo1});
+    // A run expected to be short shows no dialog unless it proves longer
+    // than expected: then the dialog opens late, never not at all.
     std::optional<TRunProgress> dialog;
     bool scanning = false;
     Progress toDialog;
     const auto open = [&] {
-        dialog.emplace(this, tableShare, ProgressTitle(fields.a, fields.b));
+        dialog.emplace(this, estimate.TableShare(), ProgressTitle(fields.a, fields.b));
         toDialog = scanning ? dialog->ScanProgress() : dialog->TableProgress();
     };
-    if (showAtOnce)
+    if (estimate.Seconds() > kProgressAfterSeconds)
         open();
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -242,7 +228,6 @@ std::optional<QString> TForm1::runLong(const TRunFields& fields, const RunCount&
         if (closeAfterRun_)
             throw EAbort();
     };
-    std::optional<QString> stoppedLine;
     std::exception_ptr failure;
     try {
         tabulate(fields.a, fields.b, work.table.count, progress);
@@ -273,7 +258,7 @@ void TForm1::reportCancel(const QString& stoppedLine)
 {
     // Said in the list itself, so that a partial list never looks complete
     // once the message is gone.
-    Memo1->appendPlainText(stoppedLine);
+    ResultList->addLine(stoppedLine);
     ShowMessage(kCancelledMessage);
 }
 
@@ -317,137 +302,6 @@ void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, c
     // million points.
     if (progress && points->size() >= kPointsTakenInSlowly)
         progress(1);
-}
-
-void TForm1::scan(const TRunFields& fields, std::uint64_t centres, const Progress& progress)
-{
-    // The traces belong to the list's minima: a new list, new traces.
-    SearchTraces->startRun(
-        {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep, fields.eps});
-    // A saved picture of the chart says what it is of.
-    Chart1->setImageCaption(QStringLiteral("f(x) = e^x/x^3 − 30·cos x;  a = %1;  b = %2;  h = %3;  eps = %4;  "
-                                           "шаг таблицы = %5")
-                                .arg(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fields.tableStep));
-    // The lines of a run of millions of minima are freed away from the
-    // window's thread.
-    ClearAway(*Memo1);
-    // The lines go to the list in batches, one insertion each: before every
-    // report of progress, where the window may draw them, and at the end,
-    // however the scan ends. The view then takes in the marks of the minima,
-    // and they go to be checked against f's true ones over the part walked.
-    // The batch gathers the lines as the core writes them and is converted
-    // at once when handed over: one text a batch, not one a line. Put in
-    // here, it keeps its room from batch to batch.
-    const double expected = ExpectedMinima(fields.a, fields.b, fields.h, centres);
-    // The lines of very many minima go into the list away from the window's
-    // thread; it shows the last of each batch meanwhile.
-    std::optional<TLinesAway> away;
-    if (expected >= kLinesAwayFromMinima)
-        away.emplace(*Memo1);
-    std::string pending;
-    const auto handOver = [&] {
-        if (pending.empty())
-            return;
-        if (away) {
-            away->add(std::exchange(pending, {}));
-            return;
-        }
-        // The program's lines are no edit of the user's to undo: kept out
-        // of the list's undo history, they take no memory there.
-        Memo1->setUndoRedoEnabled(false);
-        Memo1->appendPlainText(QString::fromStdString(pending));
-        Memo1->setUndoRedoEnabled(true);
-        pending.clear();
-    };
-    TRunToCheck check{fields.a, fields.b, fields.a, false, fields.h, {}};
-    // Room for the minima expected (at most the list's bound, and a few
-    // more than the run gives): with millions of them, growing step by step
-    // would stop the window to move all it has each time.
-    {
-        const auto room = static_cast<qsizetype>(std::fmin(expected, static_cast<double>(kMaxListedMinima) + 4));
-        Chart1->reserveMinima(room);
-        check.minima.reserve(static_cast<std::size_t>(room));
-    }
-    double walkedShare = 0;
-    const auto startCheck = qScopeGuard([&] {
-        if (!check.walkedAll)
-            check.walkedTo = fields.a * (1 - walkedShare) + fields.b * walkedShare;
-        try {
-            // The traces and the check share the run's minima.
-            const auto run = std::make_shared<const TRunToCheck>(std::move(check));
-            SearchTraces->setMinima(std::shared_ptr<const std::vector<FoundMinimum>>(run, &run->minima));
-            Truth->start(run);
-        } catch (...) {
-            // No memory or no thread to be had: the run stands as it is,
-            // unchecked.
-        }
-    });
-    // However the scan ends, the list gets every line and the view the
-    // marks. Lines still on their way into the list are waited for with the
-    // window at its events; the scan is over by then, so a cancel stops
-    // nothing more and its dialog asks no more than the screen reader's
-    // questions.
-    const auto showLines = [&](double share) {
-        handOver();
-        if (away) {
-            while (!away->waitCaughtUp(kProgressUpdateMilliseconds)) {
-                try {
-                    if (progress)
-                        progress(share);
-                } catch (...) {
-                    AnswerAccessibilityQuestions();
-                }
-            }
-            away->handOver();
-        }
-        Chart1->showRun();
-    };
-    QElapsedTimer sinceReport;
-    sinceReport.start();
-    const auto report = [&](double share) {
-        handOver();
-        if (progress)
-            progress(share);
-        sinceReport.restart();
-    };
-    try {
-        // The scan's first report, before its first minimum: the dialog
-        // takes it at once.
-        report(0);
-        FindMinima(
-            fields.a, fields.b, fields.h, fields.eps,
-            [&](const std::string& line) {
-                if (!pending.empty())
-                    pending += '\n';
-                pending += line;
-            },
-            [&](double share) {
-                walkedShare = share;
-                report(share);
-            },
-            [&, number = 0](const FoundMinimum& found) mutable {
-                // Where minima come thick, the window's work for them alone
-                // could keep it from its events between two reports of the
-                // walk: it reports too, before the mark, so that a cancel
-                // leaves no mark without its line.
-                // Between reports a screen reader's questions are answered
-                // here too: where minima come thick, the walk reports seldom.
-                if (sinceReport.elapsed() >= kProgressUpdateMilliseconds)
-                    report(CoveredShare(fields.a, fields.b, found.xmin));
-                else
-                    AnswerAccessibilityQuestions();
-                Chart1->addMinimum(++number, found.xmin);
-                check.minima.push_back(found);
-            });
-    } catch (...) {
-        // Waiting for the lines handles events: not while the error is on
-        // its way out, but here, before it goes on.
-        showLines(walkedShare);
-        throw;
-    }
-    check.walkedTo = fields.b;
-    check.walkedAll = true;
-    showLines(1);
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -21,6 +21,7 @@
 #include "PassTableModel.h"
 #include "ProtocolPages.h"
 #include "ReferenceMinimum.h"
+#include "RunResults.h"
 #include "ScanCheck.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
@@ -87,8 +88,8 @@ bool WriteReportPages(QPagedPaintDevice& device, const TReportInput& input)
         return false;
     TProtocolPages pages(device, painter);
     const TTraceRun& run = input.traces->run();
-    const TSearchTraces& traces = *input.traces;
-    const int minimumCount = traces.minimumCount();
+    const TRunResults& results = *input.results;
+    const int minimumCount = results.count();
     const double pt = pages.pixelsPerPoint();
 
     // 1. The inputs, the date, who hands it in.
@@ -127,12 +128,12 @@ bool WriteReportPages(QPagedPaintDevice& device, const TReportInput& input)
     std::vector<FoundMinimum> lines;
     lines.reserve(static_cast<std::size_t>(minimumCount));
     for (int number = 1; number <= minimumCount; ++number)
-        lines.push_back(*traces.found(number));
+        lines.push_back(*results.found(number));
     const std::unique_ptr<TScanCheck> check = CheckRun(run, lines);
     // Each table row's line of the list, read in one pass over the list.
     std::vector<QString> lineOf(static_cast<std::size_t>(std::min(minimumCount, kMinimaInTable)) + 1);
     for (const QString& text : input.listLines) {
-        const int number = traces.minimumOfLine(text);
+        const int number = results.minimumOfLine(text);
         if (number >= 1 && static_cast<std::size_t>(number) < lineOf.size())
             lineOf[static_cast<std::size_t>(number)] = text;
     }
@@ -147,7 +148,7 @@ bool WriteReportPages(QPagedPaintDevice& device, const TReportInput& input)
     {
         const TCoreFloatingPoint setting;
         for (int number = 1; number <= minimumCount; ++number) {
-            const FoundMinimum& minimum = *traces.found(number);
+            const FoundMinimum& minimum = *results.found(number);
             if (static_cast<int>(index) >= kMinimaInTable)
                 break;
             const QString& line = lineOf[static_cast<std::size_t>(number)];
@@ -206,7 +207,7 @@ bool WriteReportPages(QPagedPaintDevice& device, const TReportInput& input)
         if (written == kTracesInFull)
             break;
         pages.newPage();
-        TSearchTraceWindow trace(number, run, *traces.found(number));
+        TSearchTraceWindow trace(number, run, *results.found(number));
         trace.writeProtocolPages(pages, false);
         ++written;
     }

@@ -11,10 +11,12 @@
 
 class QCustomPlot;
 class QPagedPaintDevice;
+class TRunResults;
 class TSearchTraces;
 
 struct TReportInput {
-    const TSearchTraces* traces = nullptr;  // the run's texts and minima
+    const TSearchTraces* traces = nullptr;  // the run's texts and its searches
+    const TRunResults* results = nullptr;   // the run's minima, and the lines naming them
     QStringList listLines;                  // the list as it stands
     QCustomPlot* chart = nullptr;           // drawn as it stands
     QString checkSummary;                   // the check's one line, if any

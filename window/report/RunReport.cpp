@@ -12,7 +12,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
@@ -23,6 +22,7 @@
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
 #include "ReportPages.h"
+#include "ResultList.h"
 #include "SaveDialog.h"
 #include "ViewScale.h"
 
@@ -31,7 +31,7 @@ const QPageLayout kReportPage(QPageSize(QPageSize::A4), QPageLayout::Portrait, Q
                               QPageLayout::Millimeter);
 }  // namespace
 
-TRunReport::TRunReport(QWidget* window, QCustomPlot* chart, QPlainTextEdit* list, const TSearchTraces* traces,
+TRunReport::TRunReport(QWidget* window, QCustomPlot* chart, const TResultList* list, const TSearchTraces* traces,
                        std::function<QString()> summary)
     : QObject(window), window_(window), chart_(chart), list_(list), traces_(traces), summary_(std::move(summary))
 {
@@ -88,8 +88,8 @@ bool TRunReport::write(QPagedPaintDevice& device) const
 {
     TReportInput input;
     input.traces = traces_;
-    if (list_)
-        input.listLines = list_->toPlainText().split(QLatin1Char('\n'));
+    input.results = &list_->results();
+    input.listLines = list_->lines();
     input.chart = chart_;
     input.checkSummary = summary_ ? summary_() : QString();
     input.student = student_;

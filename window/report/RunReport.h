@@ -14,9 +14,9 @@
 class QAction;
 class QMenu;
 class QPagedPaintDevice;
-class QPlainTextEdit;
 class QWidget;
 class QCustomPlot;
+class TResultList;
 class TSearchTraces;
 
 class TRunReport : public QObject {
@@ -24,7 +24,7 @@ class TRunReport : public QObject {
 public:
     // `window`: the main window, for the dialogs and Ctrl+P; the check's
     // summary comes from `summary` each time.
-    TRunReport(QWidget* window, QCustomPlot* chart, QPlainTextEdit* list, const TSearchTraces* traces,
+    TRunReport(QWidget* window, QCustomPlot* chart, const TResultList* list, const TSearchTraces* traces,
                std::function<QString()> summary);
 
     QAction* reportAction() const { return report_; }
@@ -52,7 +52,7 @@ private:
 
     QWidget* window_;
     QPointer<QCustomPlot> chart_;
-    QPointer<QPlainTextEdit> list_;
+    const TResultList* list_;
     const TSearchTraces* traces_;
     std::function<QString()> summary_;
     QAction* report_ = nullptr;

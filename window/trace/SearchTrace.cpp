@@ -41,7 +41,6 @@
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "MessageBoxes.h"
-#include "MinimumLine.h"
 #include "Objective.h"
 #include "PassTableModel.h"
 #include "ReadableTable.h"

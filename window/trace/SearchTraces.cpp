@@ -1,19 +1,13 @@
 #include "SearchTraces.h"
 
-#include <QKeyEvent>
 #include <QScreen>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTableView>
-#include <QTextBlock>
 
 #include <utility>
 
 #include "HandlerBinding.h"
-#include "DecimalSeparator.h"
 #include "Disposal.h"
-#include "MinimumLine.h"
-#include "ReportNumber.h"
 #include "ScreenFit.h"
 #include "TraceTexts.h"
 #include "ViewScale.h"
@@ -43,10 +37,6 @@ void TSearchTraces::startRun(const TTraceRun& run)
 
 void TSearchTraces::setMinima(std::shared_ptr<const std::vector<FoundMinimum>> minima)
 {
-    // The text of a minimum's xmin is written again when a line is read,
-    // with the separator of the run (which keeps one separator from start to
-    // end).
-    separator_ = DecimalSeparator();
     DisposeAway(std::exchange(minima_, std::move(minima)));
 }
 
@@ -55,18 +45,6 @@ const FoundMinimum* TSearchTraces::found(int number) const
     if (!minima_ || number < 1 || static_cast<std::size_t>(number) > minima_->size())
         return nullptr;
     return &(*minima_)[static_cast<std::size_t>(number) - 1];
-}
-
-int TSearchTraces::minimumOfLine(const QString& line) const
-{
-    const std::optional<TMinimumLine> named = ReadMinimumLine(line);
-    if (!named)
-        return 0;
-    const FoundMinimum* minimum = found(named->number);
-    if (minimum == nullptr)
-        return 0;
-    const TCoreFloatingPoint setting;
-    return QString::fromStdString(FormatReportNumber(minimum->xmin, separator_)) == named->xText ? named->number : 0;
 }
 
 TSearchTraceWindow* TSearchTraces::open(int number)
@@ -152,38 +130,9 @@ int TSearchTraces::openCount() const
     return count;
 }
 
-void TSearchTraces::linkList(QPlainTextEdit* list)
+void TSearchTraces::addMenuEntry(QMenu& menu, int number)
 {
-    list_ = list;
-    list->installEventFilter(this);
-}
-
-int TSearchTraces::minimumAtCaret() const
-{
-    return list_ ? minimumOfLine(list_->textCursor().block().text()) : 0;
-}
-
-bool TSearchTraces::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!list_ || watched != list_)
-        return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers().testFlag(Qt::ControlModifier)) {
-            if (const int number = minimumAtCaret(); number != 0) {
-                RunHandler([&] { open(number); });
-                return true;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void TSearchTraces::addMenuEntry(QMenu& menu, const QString& line)
-{
-    const int number = minimumOfLine(line);
-    if (number == 0)
+    if (found(number) == nullptr)
         return;
     QAction* trace = menu.addAction(kTraceMenuEntry.arg(number));
     trace->setObjectName(QStringLiteral("TraceAction"));

@@ -12,10 +12,8 @@
 #include "SearchTrace.h"
 
 class QMenu;
-class QPlainTextEdit;
 
-// The traces of the minima of the last run: which line of the list names
-// which minimum, and the open windows.
+// The traces of the minima of the last run, and the open windows.
 class TSearchTraces : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +27,6 @@ public:
     // ended: shared with the check of the run, not copied.
     void setMinima(std::shared_ptr<const std::vector<FoundMinimum>> minima);
 
-    // The minimum that a line of the list names, as the scan wrote it (its
-    // number and its xmin's text); 0 for none.
-    int minimumOfLine(const QString& line) const;
     // Opens the trace of minimum `number`, or raises it when it is open;
     // nothing for a minimum that the last run did not report.
     TSearchTraceWindow* open(int number);
@@ -43,10 +38,9 @@ public:
     // The traces' fonts at the window's scale (1 is their own).
     void setViewScale(double scale);
 
-    // Ctrl+Enter on a minimum's line of the list opens its trace.
-    void linkList(QPlainTextEdit* list);
-    // «Ход поиска минимума n…» for a menu opened on a minimum's line.
-    void addMenuEntry(QMenu& menu, const QString& line);
+    // «Ход поиска минимума n…» for a menu opened on minimum `number`'s line
+    // (none for 0).
+    void addMenuEntry(QMenu& menu, int number);
 
     // The last run's texts and its minima, numbered 1 .. minimumCount(),
     // for a report of it.
@@ -55,11 +49,7 @@ public:
     // The minimum of this number in the last run, nullptr for none.
     const FoundMinimum* found(int number) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    int minimumAtCaret() const;
     void closeAll();
     // Sets a new trace's place and size on the main window's screen.
     void place(TSearchTraceWindow* window) const;
@@ -69,9 +59,7 @@ private:
     // The last run's minima by number - 1: 64 bytes each, without the map's
     // nodes and texts (a few hundred bytes a minimum in a run of millions).
     std::shared_ptr<const std::vector<FoundMinimum>> minima_;
-    char separator_ = '.';
     std::map<int, QPointer<TSearchTraceWindow>> windows_;
-    QPointer<QPlainTextEdit> list_;
     bool accuracyShown_ = true;
     double viewScale_ = 1.0;
     // Applies the two above to one window.

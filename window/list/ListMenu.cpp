@@ -5,9 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "RunResults.h"
 #include "ViewScale.h"
 
-TListMenu::TListMenu(QPlainTextEdit* list) : QObject(list), list_(list)
+TListMenu::TListMenu(QPlainTextEdit* list, const TRunResults& results)
+    : QObject(list), list_(list), results_(results)
 {
     // The mouse's menu comes to the viewport, the keyboard's to the list.
     list->installEventFilter(this);
@@ -42,9 +44,10 @@ QMenu* TListMenu::open(const QPoint& viewportPos, const QString& line, const QPo
     QMenu* menu = list_->createStandardContextMenu(viewportPos);
     menu->setObjectName(QStringLiteral("ListMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int minimum = results_.minimumOfLine(line);
     for (const Entries& entries : entries_) {
         menu->addSeparator();
-        entries(*menu, line);
+        entries(*menu, minimum);
     }
     FollowViewScale(menu);
     menu->popup(globalPos);
