@@ -17,6 +17,7 @@ expected_files() {
     printf '%s\n' \
         bin/goldmin \
         bin/goldmin-batch \
+        share/man/man1/goldmin.1.gz \
         share/man/man1/goldmin-batch.1.gz \
         "share/applications/$app_id.desktop" \
         "share/metainfo/$app_id.metainfo.xml" \

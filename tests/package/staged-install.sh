@@ -57,13 +57,16 @@ for program in goldmin goldmin-batch; do
     fi
 done
 
-# Expected: the batch program runs without a display, and its manual page is
-# a compressed page that man reads.
+# Expected: the batch program runs without a display, and both manual pages
+# are compressed pages that man reads.
 printf 'В1;0,2;12;0,001;0,00001\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/goldmin-batch" \
     --decimal-separator , | grep -qF '1-й минимум= 0,6997044' || fail "bin/goldmin-batch did not list the start texts' minima"
-gzip -t "$stage/share/man/man1/goldmin-batch.1.gz" || fail "the manual page is not gzip data"
-if command -v man >/dev/null; then
-    LC_ALL=C.UTF-8 man -l "$stage/share/man/man1/goldmin-batch.1.gz" 2>&1 >/dev/null | grep . && fail "man warns about the manual page"
-fi
+for page in goldmin goldmin-batch; do
+    gzip -t "$stage/share/man/man1/$page.1.gz" || fail "the manual page $page.1 is not gzip data"
+    if command -v man >/dev/null; then
+        LC_ALL=C.UTF-8 man -l "$stage/share/man/man1/$page.1.gz" 2>&1 >/dev/null | grep . \
+            && fail "man warns about the manual page $page.1"
+    fi
+done
 
 echo "staged install under $stage: $(expected_files | wc -l) files, both validators accept it"

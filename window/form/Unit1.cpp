@@ -36,6 +36,7 @@
 #include "FindMinima.h"
 #include "FloatEnv.h"
 #include "HandlerBinding.h"
+#include "Help.h"
 #include "ListMenu.h"
 #include "ResultList.h"
 #include "RunResults.h"
@@ -51,6 +52,7 @@
 #include "StrToFloat.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
+#include "ViewScale.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
@@ -282,6 +284,11 @@ void TForm1::createConnections()
         Chart1->enableCopyMinima();
         menu.addAction(Chart1->copyMinimaAction());
     });
+
+    // The manual: F1 anywhere in the window, «Справка» at the end of the chart's menu.
+    auto* help = new THelp(this);
+    connect(ViewScale, &TViewScale::scaled, help, &THelp::setViewScale);
+    Chart1->addMenuActions({help->action()});
 }
 
 void TForm1::FormCreate(QObject*)

@@ -536,7 +536,7 @@ TEST_F(ChartTest, ARightDragPansAndOpensNoMenu)
     EXPECT_EQ(entries, (QStringList{Text("Сохранить изображение…"), Text("Копировать изображение"),
                                     Text("Копировать минимумы"), Text("Показать весь график"), Text("Крупнее"),
                                     Text("Мельче"), Text("Обычный размер"), Text("Показывать проверку"),
-                                    Text("Отчёт…"), Text("Печать…")}));
+                                    Text("Отчёт…"), Text("Печать…"), Text("Справка")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
