@@ -7,7 +7,6 @@
 // Beside the line the chart marks the reported minima (apart from the
 // series and out of the legend), shows x and f(x) of the line under the
 // mouse, and hands its picture and the minima on (file, clipboard).
-#include <memory>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -204,9 +203,6 @@ private:
     QString imageCaption_;
 
     double viewScale_ = 1.0;
-    // The layout's fonts and pens, which the scale multiplies.
-    struct TLayoutLook;
-    std::shared_ptr<TLayoutLook> look_;
     QCPItemText* valueNote_ = nullptr;
     QCPRange notedValues_;
     // The middle values that showRun found for the series' points, kept for

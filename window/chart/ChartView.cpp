@@ -4,6 +4,7 @@
 #include "Chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace {
 // the layout's scale, in pixels: the dot's radius, and above it the number.
 constexpr double kMarkRoomBeside = 8;
 constexpr double kMarkRoomAbove = 30;
+
+// What of the chart's parts grows with the window's scale, from the look
+// they were made with. The line keeps its hairline: drawn wider, its steep
+// pieces beside the pole (values up to 10^52 off the plot) come out as
+// wedges; the paddings stay as laid out.
+constexpr std::array kTextLook{"font"};
+constexpr std::array kLegendLook{"font", "iconSize", "iconTextPadding"};
+constexpr std::array kAxisLook{"tickLabelFont", "labelFont", "basePen", "tickPen", "subTickPen", "tickLengthIn",
+                               "subTickLengthIn"};
+constexpr std::array kTracerLook{"size"};
 
 // The ticks of QCustomPlot's choice, their labels written by
 // MakeTickLabels; the offset they count from, where they need one, goes to
@@ -82,15 +93,6 @@ QCPRange WithRoom(double lower, double upper, double pixels, double below, doubl
 
 }  // namespace
 
-struct TChart::TLayoutLook {
-    QFont title, legend, readout, xLabels, yLabels, xName, yName;
-    QPen xBase, yBase, xTick, yTick, xSubTick, ySubTick;
-    int xTickIn = 0, yTickIn = 0, xSubTickIn = 0, ySubTickIn = 0;
-    double tracerSize = 0;
-    QSize legendIcon;
-    int legendIconPadding = 0;
-};
-
 void TChart::createTickers()
 {
     xAxis->setTicker(QSharedPointer<TDistinctTicker>::create(xAxis));
@@ -101,29 +103,6 @@ void TChart::createTickers()
         if (valueNote_ != nullptr && valueNote_->visible() && range != notedValues_)
             valueNote_->setVisible(false);
     });
-
-    look_ = std::make_shared<TLayoutLook>();
-    TLayoutLook& look = *look_;
-    look.title = title_->font();
-    look.legend = legend->font();
-    look.readout = readout_->font();
-    look.xLabels = xAxis->tickLabelFont();
-    look.yLabels = yAxis->tickLabelFont();
-    look.xName = xAxis->labelFont();
-    look.yName = yAxis->labelFont();
-    look.xBase = xAxis->basePen();
-    look.yBase = yAxis->basePen();
-    look.xTick = xAxis->tickPen();
-    look.yTick = yAxis->tickPen();
-    look.xSubTick = xAxis->subTickPen();
-    look.ySubTick = yAxis->subTickPen();
-    look.xTickIn = xAxis->tickLengthIn();
-    look.yTickIn = yAxis->tickLengthIn();
-    look.xSubTickIn = xAxis->subTickLengthIn();
-    look.ySubTickIn = yAxis->subTickLengthIn();
-    look.tracerSize = tracer_->size();
-    look.legendIcon = legend->iconSize();
-    look.legendIconPadding = legend->iconTextPadding();
 }
 
 void TChart::createValueNote()
@@ -205,35 +184,18 @@ QString TChart::valueNoteText() const
 
 void TChart::setViewScale(double scale)
 {
-    if (scale == viewScale_ || !look_)
+    if (scale == viewScale_)
         return;
     viewScale_ = scale;
-    const TLayoutLook& look = *look_;
-    title_->setFont(ScaledFont(look.title, scale));
-    legend->setFont(ScaledFont(look.legend, scale));
+    ScaleLooks(*title_, kTextLook, scale);
     // The line's sample beside its name grows with the name.
-    legend->setIconSize(scale == 1.0 ? look.legendIcon : look.legendIcon * scale);
-    legend->setIconTextPadding(static_cast<int>(std::lround(look.legendIconPadding * scale)));
+    ScaleLooks(*legend, kLegendLook, scale);
     legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     legend->setMaximumSize(legend->minimumOuterSizeHint());
-    readout_->setFont(ScaledFont(look.readout, scale));
-    xAxis->setTickLabelFont(ScaledFont(look.xLabels, scale));
-    yAxis->setTickLabelFont(ScaledFont(look.yLabels, scale));
-    xAxis->setLabelFont(ScaledFont(look.xName, scale));
-    yAxis->setLabelFont(ScaledFont(look.yName, scale));
-    // The line keeps its hairline: drawn wider, its steep pieces beside the
-    // pole (values up to 10^52 off the plot) come out as wedges.
-    xAxis->setBasePen(scale == 1.0 ? look.xBase : WidenedPen(look.xBase, scale));
-    yAxis->setBasePen(scale == 1.0 ? look.yBase : WidenedPen(look.yBase, scale));
-    xAxis->setTickPen(scale == 1.0 ? look.xTick : WidenedPen(look.xTick, scale));
-    yAxis->setTickPen(scale == 1.0 ? look.yTick : WidenedPen(look.yTick, scale));
-    xAxis->setSubTickPen(scale == 1.0 ? look.xSubTick : WidenedPen(look.xSubTick, scale));
-    yAxis->setSubTickPen(scale == 1.0 ? look.ySubTick : WidenedPen(look.ySubTick, scale));
-    xAxis->setTickLengthIn(static_cast<int>(std::lround(look.xTickIn * scale)));
-    yAxis->setTickLengthIn(static_cast<int>(std::lround(look.yTickIn * scale)));
-    xAxis->setSubTickLengthIn(static_cast<int>(std::lround(look.xSubTickIn * scale)));
-    yAxis->setSubTickLengthIn(static_cast<int>(std::lround(look.ySubTickIn * scale)));
-    tracer_->setSize(look.tracerSize * scale);
+    ScaleLooks(*readout_, kTextLook, scale);
+    ScaleLooks(*xAxis, kAxisLook, scale);
+    ScaleLooks(*yAxis, kAxisLook, scale);
+    ScaleLooks(*tracer_, kTracerLook, scale);
     scaleValueNote();
     marks_->setScale(scale);
     emit viewScaleChanged(scale);

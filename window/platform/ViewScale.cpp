@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFontMetrics>
+#include <QMargins>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -158,6 +160,58 @@ QPen WidenedPen(QPen pen, double scale)
 {
     pen.setWidthF(std::max(pen.widthF(), 1.0) * scale);
     return pen;
+}
+
+namespace {
+QVariant OwnLook(QObject& part, const char* name)
+{
+    const QByteArray noted = QByteArrayLiteral("ownLook_") + name;
+    QVariant own = part.property(noted.constData());
+    if (!own.isValid()) {
+        own = part.property(name);
+        part.setProperty(noted.constData(), own.isValid() ? own : QVariant(QStringLiteral("none")));
+    }
+    return own;
+}
+
+QVariant ScaledLook(const QVariant& own, double scale)
+{
+    const QMetaType type = own.metaType();
+    if (type == QMetaType::fromType<QFont>())
+        return ScaledFont(own.value<QFont>(), scale);
+    if (type == QMetaType::fromType<QPen>())
+        return WidenedPen(own.value<QPen>(), scale);
+    if (type == QMetaType::fromType<int>())
+        return ScaledLength(own.toInt(), scale);
+    if (type == QMetaType::fromType<double>())
+        return own.toDouble() * scale;
+    if (type == QMetaType::fromType<QMargins>()) {
+        const QMargins m = own.value<QMargins>();
+        return QVariant::fromValue(QMargins(ScaledLength(m.left(), scale), ScaledLength(m.top(), scale),
+                                            ScaledLength(m.right(), scale), ScaledLength(m.bottom(), scale)));
+    }
+    if (type == QMetaType::fromType<QSize>())
+        return own.toSize() * scale;
+    return {};
+}
+}  // namespace
+
+void ScaleLooks(QObject& part, std::span<const char* const> names, double scale)
+{
+    for (const char* name : names) {
+        const QVariant own = OwnLook(part, name);
+        const QVariant scaled = ScaledLook(own, scale);
+        // At 1 the part gets its own look back untouched (a pen of width 0
+        // stays 0).
+        if (scaled.isValid())
+            part.setProperty(name, scale == 1.0 ? own : scaled);
+    }
+}
+
+void NoteOwnLooks(QObject& part, std::span<const char* const> names)
+{
+    for (const char* name : names)
+        OwnLook(part, name);
 }
 
 bool IsViewScaleKey(const QKeyEvent& event)

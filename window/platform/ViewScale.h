@@ -4,6 +4,8 @@
 // by steps of 125 % (Ctrl+plus, Ctrl+minus, Ctrl+0), or to whatever fits a
 // window made larger. The layout as built is the 100 % view; the scale
 // keeps it and comes back to it exactly.
+#include <span>
+
 #include <QFont>
 #include <QPen>
 #include <QObject>
@@ -32,6 +34,16 @@ int ScaledLength(int length, double scale);
 QFont ScaledFont(const QFont& font, double scale);
 // A pen's width at a scale; a cosmetic pen of width 0, one pixel wide, as 1.
 QPen WidenedPen(QPen pen, double scale);
+// A part of a view that draws itself (a plot's axis, legend, title, marks)
+// at a scale: each named property of it, a font, a pen, a length, margins,
+// a size or a number, grows by the factor from the part's own look. That is
+// noted beside the property ("ownLook_<name>") the first time, so that the
+// scale always starts from it and 1 gives the part back exactly as it was
+// made. A property the part lacks is left alone.
+void ScaleLooks(QObject& part, std::span<const char* const> names, double scale);
+// The own looks noted before any part is scaled, where setting one part
+// sets others (a legend's font is its items' too).
+void NoteOwnLooks(QObject& part, std::span<const char* const> names);
 // Ctrl+plus (or Ctrl+=), Ctrl+minus or Ctrl+0: the keys of the scale,
 // which fields keep to themselves.
 bool IsViewScaleKey(const QKeyEvent& event);

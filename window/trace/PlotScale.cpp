@@ -1,11 +1,7 @@
 #include "PlotScale.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
-#include <QMargins>
-#include <QPen>
 #include <QVariant>
 
 #include <qcustomplot.h>
@@ -19,57 +15,7 @@ constexpr std::array kPens{"pen", "basePen", "tickPen", "subTickPen", "borderPen
 constexpr std::array kLengths{"tickLengthIn",  "tickLengthOut",    "subTickLengthIn", "subTickLengthOut",
                               "tickLabelPadding", "labelPadding", "padding",         "iconTextPadding"};
 constexpr std::array kSizes{"iconSize"};
-
-// The look a part had before any scale, noted beside the property.
-QVariant OwnLook(QObject& part, const char* name)
-{
-    const QByteArray noted = QByteArrayLiteral("ownLook_") + name;
-    QVariant own = part.property(noted.constData());
-    if (!own.isValid()) {
-        own = part.property(name);
-        part.setProperty(noted.constData(), own.isValid() ? own : QVariant(QStringLiteral("none")));
-    }
-    return own;
-}
-
-QVariant Scaled(const QVariant& own, double scale)
-{
-    const QMetaType type = own.metaType();
-    if (type == QMetaType::fromType<QFont>())
-        return ScaledFont(own.value<QFont>(), scale);
-    if (type == QMetaType::fromType<QPen>())
-        return WidenedPen(own.value<QPen>(), scale);
-    if (type == QMetaType::fromType<int>())
-        return ScaledLength(own.toInt(), scale);
-    if (type == QMetaType::fromType<QMargins>()) {
-        const QMargins m = own.value<QMargins>();
-        return QVariant::fromValue(QMargins(ScaledLength(m.left(), scale), ScaledLength(m.top(), scale),
-                                            ScaledLength(m.right(), scale), ScaledLength(m.bottom(), scale)));
-    }
-    if (type == QMetaType::fromType<QSize>())
-        return own.toSize() * scale;
-    return {};
-}
-
-template <typename Names>
-void ScaleProperties(QObject& part, const Names& names, double scale)
-{
-    for (const char* name : names) {
-        const QVariant own = OwnLook(part, name);
-        const QVariant scaled = Scaled(own, scale);
-        // At 1 the part gets its own look back untouched (a pen of width 0
-        // stays 0).
-        if (scaled.isValid())
-            part.setProperty(name, scale == 1.0 ? own : scaled);
-    }
-}
-
-template <typename Names>
-void NoteOwnLooks(QObject& part, const Names& names)
-{
-    for (const char* name : names)
-        OwnLook(part, name);
-}
+constexpr std::array kLeastSize{"minimumSize"};
 
 void NoteOwnLook(QObject& part)
 {
@@ -106,16 +52,12 @@ void ScalePlot(QCustomPlot& plot, double scale)
     for (QCPLayerable* part : parts)
         NoteOwnLook(*part);
     for (QCPLayerable* part : parts) {
-        ScaleProperties(*part, kFonts, scale);
-        ScaleProperties(*part, kPens, scale);
-        ScaleProperties(*part, kLengths, scale);
-        ScaleProperties(*part, kSizes, scale);
+        ScaleLooks(*part, kFonts, scale);
+        ScaleLooks(*part, kPens, scale);
+        ScaleLooks(*part, kLengths, scale);
+        ScaleLooks(*part, kSizes, scale);
         if (auto* graph = qobject_cast<QCPGraph*>(part))
             ScaleMarks(*graph, scale);
     }
-    const QVariant least = plot.property("ownLook_minimumSize");
-    if (!least.isValid())
-        plot.setProperty("ownLook_minimumSize", plot.minimumSize());
-    const QSize own = plot.property("ownLook_minimumSize").toSize();
-    plot.setMinimumSize(ScaledLength(own.width(), scale), ScaledLength(own.height(), scale));
+    ScaleLooks(plot, kLeastSize, scale);
 }

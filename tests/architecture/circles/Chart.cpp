@@ -1,0 +1,8 @@
+#include "Chart.h"
+
+#include "Face.h"
+
+void Chart::show()
+{
+    face_->announce();
+}

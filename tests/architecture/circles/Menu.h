@@ -1,0 +1,2 @@
+#pragma once
+int OpenMenu(int presses);
