@@ -5,6 +5,11 @@
 // (Orca does) then loses its last character: «0,2» is read «0,». Here one run
 // covers the whole text, with the field's font, and the rest is what a line
 // edit's interface gives: its text, caret, selection and editing.
+//
+// Works around: QAccessibleLineEdit::attributes in Qt 6.4.2 (Debian 12). It
+// can go with the first Qt whose own line edit gives one run over its text:
+// the test QtStillNeedsIt.ALineEditsOwnAttributeRunIsEmpty
+// (tests/window/workarounds/) fails from that Qt on.
 #include <QAccessibleWidget>
 
 class QLineEdit;

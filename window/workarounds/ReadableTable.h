@@ -6,6 +6,12 @@
 // Qt's own accessible face (names, headers, spans, selection, focus
 // events), except that such a cell is told as showing, as its row is (Qt's
 // bridge tells an off-screen object as not showing).
+//
+// Works around: QAccessibleTableCell's invisible state for a cell scrolled
+// out of view, seen in Qt 6.4.2 (Debian 12). It can go with the first Qt
+// that tells such a cell as not invisible: the test
+// QtStillNeedsIt.AScrolledOutCellIsInvisible (tests/window/workarounds/)
+// fails from that Qt on.
 #include <QTableView>
 
 class TReadableTableView : public QTableView {

@@ -6,6 +6,11 @@
 // is busy under its dialog can stop and close when the user asks.
 // On X11 (the WM_DELETE_WINDOW message of the window's manager); elsewhere
 // the watch hears nothing and the window keeps Qt's own behaviour.
+//
+// Works around: Qt's dropping of a close request to a window that a modal
+// dialog blocks, seen in Qt 6.4.2 (Debian 12) and meant so by Qt (input to a
+// blocked window is dropped). No Qt version makes it unneeded yet; it can go
+// if Qt ever hands such a request on to the window.
 #include <cstdint>
 #include <functional>
 
