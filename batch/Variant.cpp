@@ -29,32 +29,6 @@ std::string Seconds(double seconds)
 
 std::string ListNumber(long double x, char separator) { return FormatReportNumber(x, separator); }
 
-std::string SearchEndReason(const GoldenSectionTrace& trace)
-{
-    const std::size_t passes = trace.Passes();
-    if (passes == 0)
-        return "поиск не сделал ни одного прохода";
-    if (!(trace.Width(passes) >= trace.eps))
-        return "ширина скобки стала меньше eps";
-    if (passes == static_cast<std::size_t>(golden_section::kMaxPasses))
-        return "сделано наибольшее число проходов, " + std::to_string(golden_section::kMaxPasses);
-    // Passes since the narrowest bracket, as the search counts them.
-    long double narrowest = HUGE_VALL;
-    long stalled = 0;
-    for (std::size_t n = 1; n <= passes; ++n) {
-        const long double width = trace.Width(n);
-        if (width < narrowest) {
-            narrowest = width;
-            stalled = 0;
-        } else {
-            ++stalled;
-        }
-    }
-    if (stalled == golden_section::kStallPasses)
-        return std::to_string(golden_section::kStallPasses) + " проходов подряд без более узкой скобки";
-    return "состояние поиска повторилось: скобка уже не сужается";
-}
-
 TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options)
 {
     const TCoreFloatingPoint setting;
