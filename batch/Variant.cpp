@@ -11,13 +11,10 @@
 #include "Metod_zolotogo_sechenia.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"
+#include "StopLines.h"
 #include "WorkEstimate.h"
 
 namespace {
-const char* const kStoppedLine = "Поиск остановлен при x = ";
-
-// The error box's text: the error's message with a full stop.
-std::string ErrorBoxText(const std::exception& error) { return std::string(error.what()) + "."; }
 
 std::string Seconds(double seconds)
 {
@@ -60,7 +57,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         }
     } catch (const EConvertError& error) {
         result.status = TVariantStatus::inputError;
-        result.message = ErrorBoxText(error);
+        result.message = ErrorBoxText(error.what());
         return result;
     }
     if (options.limitSeconds) {
@@ -109,7 +106,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         result.status = TVariantStatus::stopped;
     } catch (const std::exception& error) {
         result.status = TVariantStatus::failed;
-        result.message = ErrorBoxText(error);
+        result.message = ErrorBoxText(error.what());
     }
     if (overTime) {
         TVariantResult skipped;
@@ -124,7 +121,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         check.walkedTo = numbers.a * (1 - walkedShare) + numbers.b * walkedShare;
     if (result.status == TVariantStatus::stopped) {
         // As the window's list ends after a cancel.
-        result.message = kStoppedLine + FormatReportNumber(check.walkedTo, options.separator);
+        result.message = ScanStoppedLine(check.walkedTo, options.separator);
         return result;
     }
 

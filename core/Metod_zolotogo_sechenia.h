@@ -57,7 +57,9 @@ enum class End {
 struct Outcome {
     End end = End::WidthBelowEps;
     long pass = 0;           // the last pass
-    long narrowestPass = 0;  // the pass whose bracket gave xmin, the first of the narrowest (0: none narrower than the start's)
+    // The pass whose bracket gave xmin, the first of the narrowest width (0
+    // for the bracket given, when no width compared below infinity).
+    long narrowestPass = 0;
     long evaluations = 0;    // of func: pass + 2
 };
 // An observer that also has Ended(const Outcome&) is told how the search

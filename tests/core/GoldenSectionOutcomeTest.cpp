@@ -125,6 +125,8 @@ TEST_F(GoldenSectionSearch, ReportsWhichTestEndedIt)
     const auto counting = [](std::function<long double(long)> valueAt) {
         return [valueAt, calls = std::make_shared<long>(0)](long double) { return valueAt((*calls)++); };
     };
+    const auto goRound7 = [](long n) { return static_cast<long double>(n % 7); };
+    const auto rising = [](long n) { return static_cast<long double>(n); };
     const struct {
         const char* name;
         std::function<std::function<long double(long double)>()> func;  // a fresh one for each search
@@ -137,10 +139,8 @@ TEST_F(GoldenSectionSearch, ReportsWhichTestEndedIt)
         {"f, eps 0, across the pole", [] { return f; }, -1, 1, 0, End::Repeat},
         {"f, eps below 0", [] { return f; }, 0.701L, 0.699L, -1, End::Repeat},
         {"a constant down to the denormals", [] { return Constant; }, 0, 1, 0, End::Repeat},
-        {"values that go round 7", [&] { return counting([](long n) { return static_cast<long double>(n % 7); }); }, odd,
-         oneUlpAbove, 0, End::Repeat},
-        {"values that rise for ever", [&] { return counting([](long n) { return static_cast<long double>(n); }); }, odd,
-         oneUlpAbove, 0, End::Stall},
+        {"values that go round 7", [&] { return counting(goRound7); }, odd, oneUlpAbove, 0, End::Repeat},
+        {"values that rise for ever", [&] { return counting(rising); }, odd, oneUlpAbove, 0, End::Stall},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
