@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "ReportLines.h"
 #include "ShortestDecimal.h"
 
 namespace {
@@ -174,7 +175,7 @@ void WriteCsv(std::ostream& out, const TBatchReport& report)
                 if (line.trace) {
                     for (std::size_t p = 0; p <= line.trace->states.size(); ++p)
                         row("проход", number, "", "", "", "", PassCells(*line.trace, p, sep));
-                    row("конец поиска", number, SearchEndReason(*line.trace));
+                    row("конец поиска", number, SearchEndReason(line.trace->outcome.end));
                 }
             }
             if (v.status == TVariantStatus::failed)
@@ -244,7 +245,7 @@ void WriteJson(std::ostream& out, const TBatchReport& report)
                             out << (c ? ", " : "") << Json(cells[c]);
                         out << "]";
                     }
-                    out << "],\n        \"end\": " << Json(SearchEndReason(*line.trace));
+                    out << "],\n        \"end\": " << Json(SearchEndReason(line.trace->outcome.end));
                 }
                 out << "}";
             }

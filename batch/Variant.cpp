@@ -11,13 +11,10 @@
 #include "Metod_zolotogo_sechenia.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"
+#include "StopLines.h"
 #include "WorkEstimate.h"
 
 namespace {
-const char* const kStoppedLine = "Поиск остановлен при x = ";
-
-// The error box's text: the error's message with a full stop.
-std::string ErrorBoxText(const std::exception& error) { return std::string(error.what()) + "."; }
 
 std::string Seconds(double seconds)
 {
@@ -28,32 +25,6 @@ std::string Seconds(double seconds)
 }  // namespace
 
 std::string ListNumber(long double x, char separator) { return FormatReportNumber(x, separator); }
-
-std::string SearchEndReason(const GoldenSectionTrace& trace)
-{
-    const std::size_t passes = trace.Passes();
-    if (passes == 0)
-        return "поиск не сделал ни одного прохода";
-    if (!(trace.Width(passes) >= trace.eps))
-        return "ширина скобки стала меньше eps";
-    if (passes == static_cast<std::size_t>(golden_section::kMaxPasses))
-        return "сделано наибольшее число проходов, " + std::to_string(golden_section::kMaxPasses);
-    // Passes since the narrowest bracket, as the search counts them.
-    long double narrowest = HUGE_VALL;
-    long stalled = 0;
-    for (std::size_t n = 1; n <= passes; ++n) {
-        const long double width = trace.Width(n);
-        if (width < narrowest) {
-            narrowest = width;
-            stalled = 0;
-        } else {
-            ++stalled;
-        }
-    }
-    if (stalled == golden_section::kStallPasses)
-        return std::to_string(golden_section::kStallPasses) + " проходов подряд без более узкой скобки";
-    return "состояние поиска повторилось: скобка уже не сужается";
-}
 
 TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options)
 {
@@ -86,7 +57,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         }
     } catch (const EConvertError& error) {
         result.status = TVariantStatus::inputError;
-        result.message = ErrorBoxText(error);
+        result.message = ErrorBoxText(error.what());
         return result;
     }
     if (options.limitSeconds) {
@@ -135,7 +106,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         result.status = TVariantStatus::stopped;
     } catch (const std::exception& error) {
         result.status = TVariantStatus::failed;
-        result.message = ErrorBoxText(error);
+        result.message = ErrorBoxText(error.what());
     }
     if (overTime) {
         TVariantResult skipped;
@@ -150,7 +121,7 @@ TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options
         check.walkedTo = numbers.a * (1 - walkedShare) + numbers.b * walkedShare;
     if (result.status == TVariantStatus::stopped) {
         // As the window's list ends after a cancel.
-        result.message = kStoppedLine + FormatReportNumber(check.walkedTo, options.separator);
+        result.message = ScanStoppedLine(check.walkedTo, options.separator);
         return result;
     }
 

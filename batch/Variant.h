@@ -62,8 +62,5 @@ struct TVariantOptions {
 // for what the row holds: every refusal and failure is in the result.
 TVariantResult RunVariant(const TVariantRow& row, const TVariantOptions& options);
 
-// Why a search ended, in words, judged from its passes.
-std::string SearchEndReason(const GoldenSectionTrace& trace);
-
 // The list's number of a line's minimum (as FormatReportNumber writes it).
 std::string ListNumber(long double x, char separator);

@@ -7,7 +7,7 @@
 #include "Objective.h"
 #include "ParallelWalk.h"
 #include "QuietStretch.h"
-#include "ReportNumber.h"
+#include "ReportLines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +17,6 @@
 #include <vector>
 
 namespace {
-const char kMinimumText[] = "-й минимум= ";
-const char kNoMinimaLine[] = "На заданном минимумов нет";
-
 // The scan's walk, with the values of f and the golden-section results taken
 // from `values`, which either computes them at once or takes those the walk
 // threads computed before. Either way they are asked for in the same order,
@@ -69,7 +66,7 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
                 const long double xmin = values.Minimum(i, xLeft, xRight, eps);
                 if (onMinimum)
                     onMinimum(FoundMinimum{x, xLeft, xRight, xmin});
-                sink(std::to_string(k) + kMinimumText + FormatReportNumber(xmin, separator));
+                sink(MinimumLine(k, xmin, separator));
             }
         }
 
@@ -87,7 +84,7 @@ int Scan(long double a, long double b, long double h, long double eps, const Lin
         fx = haveRight ? fRight : values.Next(i, x);
     }
     if (k == 0)
-        sink(kNoMinimaLine);
+        sink(std::string(kNoMinimaLine));
     return k;
 }
 
@@ -172,7 +169,7 @@ struct WalkStopped {};
 class ParallelValues {
 public:
     ParallelValues(long double a, long double b, long double h, long double eps, const WalkSettings& settings)
-        : b_(b), h_(h), eps_(eps), chunk_(settings.chunk),
+        : b_(b), h_(h), chunk_(settings.chunk),
           capacity_(settings.chunk * settings.chunksPerThread * settings.threads), x_(a),
           pipeline_(static_cast<std::size_t>(settings.chunksPerThread) * settings.threads,
                     [this](ScanBatch& batch) { return Produce(batch); },
@@ -338,7 +335,6 @@ private:
         }
         x_ = x;
         index_ += count;
-        done_ = done;
         batch.count = count;
         return static_cast<std::size_t>((count + chunk_ - 1) / chunk_);
     }
@@ -443,13 +439,12 @@ private:
         }
     }
 
-    const long double b_, h_, eps_;
+    const long double b_, h_;
     const long chunk_;
     const long capacity_;
     // The producer's place: the next centre and its index.
     long double x_;
     long index_ = 0;
-    bool done_ = false;
     ScanBatch* batch_ = nullptr;
     bool finished_ = false;
     // The walk's first centre of the next chunk to pass, and the centres

@@ -21,31 +21,10 @@ long double GoldenSectionTrace::SignedWidth(std::size_t n) const
 GoldenSectionTrace::EndReason GoldenSectionTrace::Ended() const
 {
     EndReason reason;
-    reason.pass = Passes();
-    if (reason.pass == 0)
-        return reason;
-    // The narrowest bracket and the passes since, as the search counts them
-    // (pass 0's width is not counted).
-    long double narrowest = HUGE_VALL;
-    long stalled = 0;
-    for (std::size_t n = 1; n <= reason.pass; ++n) {
-        const long double width = Width(n);
-        if (width < narrowest) {
-            narrowest = width;
-            reason.narrowestPass = n;
-            stalled = 0;
-        } else {
-            ++stalled;
-        }
-    }
-    if (!(Width(reason.pass) >= eps)) {
-        reason.kind = End::WidthBelowEps;
-    } else if (stalled == golden_section::kStallPasses) {
-        reason.kind = End::Stall;
-    } else if (static_cast<long>(reason.pass) == golden_section::kMaxPasses) {
-        reason.kind = End::PassCap;
-    } else {
-        reason.kind = End::Repeat;
+    reason.kind = outcome.end;
+    reason.pass = static_cast<std::size_t>(outcome.pass);
+    reason.narrowestPass = static_cast<std::size_t>(outcome.narrowestPass);
+    if (reason.kind == End::Repeat && reason.pass < states.size()) {
         for (std::size_t m = reason.pass; m-- > 0;) {
             if (golden_section::SameState(states[m], states[reason.pass])) {
                 reason.repeatOf = m;
@@ -80,7 +59,6 @@ GoldenSectionTrace TraceGoldenSection(const FoundMinimum& minimum, long double e
     trace.fCentre = f(minimum.centre);
     trace.fLeft = f(minimum.xLeft);
     trace.fRight = f(minimum.xRight);
-    GoldenSection(f, minimum.xLeft, minimum.xRight, eps, trace.xmin,
-                  [&trace](const golden_section::State& state) { trace.states.push_back(state); });
+    GoldenSection(f, minimum.xLeft, minimum.xRight, eps, trace.xmin, TraceRecorder{trace});
     return trace;
 }

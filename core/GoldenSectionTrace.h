@@ -28,14 +28,12 @@ struct GoldenSectionTrace {
     // hi - lo of state n: below 0 where rounding made the ends cross.
     long double SignedWidth(std::size_t n) const;
 
-    // Why the search ended after its last pass, by the same tests in the same
-    // order as GoldenSection makes them.
-    enum class End {
-        WidthBelowEps,  // the last width fell below eps
-        Repeat,         // the last state is that of pass repeatOf
-        Stall,          // kStallPasses passes without a narrower bracket
-        PassCap,        // kMaxPasses passes in all
-    };
+    // How the search ended, as it reported it.
+    golden_section::Outcome outcome;
+
+    // Why the search ended after its last pass: its own report, with the
+    // earlier pass of the same state for a repeat.
+    using End = golden_section::End;
     struct EndReason {
         End kind = End::WidthBelowEps;
         std::size_t pass = 0;           // the last pass
@@ -52,6 +50,14 @@ struct GoldenSectionTrace {
         bool Any() const { return pointsCrossed || pointOutside || endsCrossed; }
     };
     Rounding RoundingAt(std::size_t n) const;
+};
+
+// GoldenSection's observer that records the search into a trace: every
+// state, then how it ended.
+struct TraceRecorder {
+    GoldenSectionTrace& trace;
+    void operator()(const golden_section::State& state) const { trace.states.push_back(state); }
+    void Ended(const golden_section::Outcome& outcome) const { trace.outcome = outcome; }
 };
 
 // Runs the same golden-section search of f on the minimum's bracket with the

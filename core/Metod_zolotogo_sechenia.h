@@ -6,6 +6,7 @@
 #include "SearchRepeat.h"
 
 #include <cmath>
+#include <type_traits>
 
 // Narrows the bracket from lo to hi (either order) around one local minimum of
 // func, a callable from long double to long double, until its width is below
@@ -43,15 +44,41 @@ struct State : TSearchState {
 struct NoObserver {
     constexpr void operator()(const State&) const noexcept {}
 };
+
+// The test that ended a search, in the order the search makes them after
+// each pass.
+enum class End {
+    WidthBelowEps,  // the width was not >= eps
+    Stall,          // kStallPasses passes in a row without a narrower bracket
+    PassCap,        // kMaxPasses passes in all (Stall, should both fall on one pass)
+    Repeat,         // the state after the pass is one the search was in before
+};
+// How a search ended, for an observer that asks for it.
+struct Outcome {
+    End end = End::WidthBelowEps;
+    long pass = 0;           // the last pass
+    // The pass whose bracket gave xmin, the first of the narrowest width (0
+    // for the bracket given, when no width compared below infinity).
+    long narrowestPass = 0;
+    long evaluations = 0;    // of func: pass + 2
+};
+// An observer that also has Ended(const Outcome&) is told how the search
+// ended; one without it costs the search nothing more.
+template <class Observer>
+concept ReportsEnd = requires(Observer& observer, const Outcome& outcome) { observer.Ended(outcome); };
 }  // namespace golden_section
 
 // When given, observe is called with the search's state at the start and
 // after every pass; it changes nothing in the search, and whatever it throws
-// ends the search as an error from func does.
+// ends the search as an error from func does. An observer with Ended is
+// called once more, with the search's Outcome, when the search ends with a
+// result, just before xmin is written.
 template <class Func, class Observer = golden_section::NoObserver>
 void GoldenSection(Func&& func, long double lo, long double hi, long double eps, long double& xmin,
                    Observer&& observe = {})
 {
+    using golden_section::End;
+    constexpr bool reports = golden_section::ReportsEnd<std::remove_reference_t<Observer>>;
     const TCoreFloatingPoint setting;
     // The fraction of the bracket at which the interior points lie:
     // (3 - sqrt 5) / 2 = 0.3819660112501..., taken to nine decimals as taught.
@@ -71,6 +98,8 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
     long double narrowest = HUGE_VALL;
     long stalled = 0;
     golden_section::TRepeatWatch repeats({lo, hi, x1, x2, f1, f2});
+    // Kept only for an observer that asks how the search ended.
+    [[maybe_unused]] golden_section::Outcome outcome;
     for (long pass = 1;; ++pass) {
         if (f2 < f1) {
             // The minimum lies in [x1, hi]: x2 becomes the new x1.
@@ -89,23 +118,40 @@ void GoldenSection(Func&& func, long double lo, long double hi, long double eps,
         }
         const golden_section::State now{{lo, hi, x1, x2, f1, f2}, pass};
         observe(now);
+        if constexpr (reports)
+            outcome.pass = pass;
         const long double width = std::fabs(Checked(hi - lo));
         if (width < narrowest) {
             narrowest = width;
             narrowestLo = lo;
             narrowestHi = hi;
             stalled = 0;
+            if constexpr (reports)
+                outcome.narrowestPass = pass;
         } else {
             ++stalled;
         }
-        if (!(width >= eps))
+        if (!(width >= eps)) {
+            if constexpr (reports)
+                outcome.end = End::WidthBelowEps;
             break;
-        if (stalled == golden_section::kStallPasses || pass == golden_section::kMaxPasses)
+        }
+        if (stalled == golden_section::kStallPasses || pass == golden_section::kMaxPasses) {
+            if constexpr (reports)
+                outcome.end = stalled == golden_section::kStallPasses ? End::Stall : End::PassCap;
             break;
-        if (repeats.Seen(stalled == 0, now))
+        }
+        if (repeats.Seen(stalled == 0, now)) {
+            if constexpr (reports)
+                outcome.end = End::Repeat;
             break;
+        }
     }
 
     const long double sum = Checked(narrowestLo + narrowestHi);
+    if constexpr (reports) {
+        outcome.evaluations = outcome.pass + 2;
+        observe.Ended(outcome);
+    }
     xmin = sum / 2;
 }

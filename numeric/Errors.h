@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The root of all errors.
 class Exception : public std::exception {
@@ -70,3 +71,17 @@ class EAbort : public Exception {
 public:
     EAbort() : Exception("Operation aborted") {}
 };
+
+// The error box's text: the message (UTF-8) with a full stop after it when
+// its last character comes after '.' in character order, so that one ending
+// in '.' or '!' gets none. The window's box and the batch program's reports
+// both show it.
+inline std::string ErrorBoxText(std::string_view message)
+{
+    std::string text(message);
+    // A character beyond ASCII ends in a byte above 0x7F, after '.' as the
+    // character itself is.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        text += '.';
+    return text;
+}

@@ -261,32 +261,22 @@ TEST(GoldenSectionTrace, NamesWhyTheSearchEndedAndWhereRoundingCrossedThePoints)
     }
 }
 
-// The caps, on states written by hand: a search whose width never narrows
-// after pass 1 ends at the stall cap; one that narrows at every pass, at the
-// pass cap.
-TEST(GoldenSectionTrace, NamesTheCaps)
+// The stall cap, as the search itself reports it into a trace: values that
+// rise for ever on a bracket one unit wide never let the state repeat. (No
+// search reaches the pass cap: see GoldenSectionEndTest.cpp.)
+TEST(GoldenSectionTrace, NamesTheStallCap)
 {
-    const auto state = [](long double lo, long double hi, long pass) {
-        golden_section::State s{};
-        s.lo = lo;
-        s.hi = hi;
-        s.x1 = lo + (hi - lo) / 3;
-        s.x2 = hi - (hi - lo) / 3;
-        s.f1 = static_cast<long double>(pass);  // never the same state twice
-        s.f2 = 0;
-        s.pass = pass;
-        return s;
-    };
+    const TCoreFloatingPoint setting;
+    const long double lo = std::nextafter(1.0L, 2.0L), hi = std::nextafter(lo, 2.0L);
+    long calls = 0;
+    const auto rising = [&calls](long double) { return static_cast<long double>(calls++); };
     GoldenSectionTrace stalled;
-    for (long n = 0; n <= golden_section::kStallPasses + 1; ++n)
-        stalled.states.push_back(state(0, 1, n));
-    EXPECT_EQ(stalled.Ended().kind, GoldenSectionTrace::End::Stall);
-    EXPECT_EQ(stalled.Ended().narrowestPass, 1u);
-
-    GoldenSectionTrace capped;
-    long double width = 1;
-    for (long n = 0; n <= golden_section::kMaxPasses; ++n, width *= 0.9999L)
-        capped.states.push_back(state(0, width, n));
-    EXPECT_EQ(capped.Ended().kind, GoldenSectionTrace::End::PassCap);
-    EXPECT_EQ(capped.Ended().narrowestPass, static_cast<std::size_t>(golden_section::kMaxPasses));
+    GoldenSection(rising, lo, hi, 0, stalled.xmin, TraceRecorder{stalled});
+    const auto end = stalled.Ended();
+    EXPECT_EQ(end.kind, GoldenSectionTrace::End::Stall);
+    EXPECT_EQ(end.pass, stalled.Passes());
+    EXPECT_EQ(end.pass, end.narrowestPass + golden_section::kStallPasses);
+    EXPECT_EQ(stalled.outcome.evaluations, calls);
+    const auto& narrowest = stalled.states[end.narrowestPass];
+    EXPECT_TRUE(SameExtended((narrowest.lo + narrowest.hi) / 2, stalled.xmin));
 }

@@ -34,16 +34,13 @@
 #include "RunCommand.h"
 #include "ResultList.h"
 #include "RunProgress.h"
+#include "StopLines.h"
 #include "TabulateFunction.h"
 #include "TruthOverlay.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 
 namespace {
-
-const QString kCancelledMessage = QStringLiteral("Поиск минимумов остановлен.");
-const QString kScanStoppedLine = QStringLiteral("Поиск остановлен при x = %1");
-const QString kTableStoppedLine = QStringLiteral("Построение графика остановлено при x = %1, поиск не начат");
 
 // From this many points, the chart's taking in the table's line is a stretch
 // of its own, tens of milliseconds, for the window's events.
@@ -77,10 +74,8 @@ QString StoppedLine(long double a, long double b, const TRunProgress& progress)
     // Between a and b without forming b - a, which may overflow.
     const long double share = progress.WalkShare();
     const long double x = a * (1 - share) + b * share;
-    const QString where = QString::fromStdString(FormatReportNumber(x, DecimalSeparator()));
-    if (progress.Scanning())
-        return kScanStoppedLine.arg(where);
-    return kTableStoppedLine.arg(where);
+    return QString::fromStdString(progress.Scanning() ? ScanStoppedLine(x, DecimalSeparator())
+                                                      : TableStoppedLine(x, DecimalSeparator()));
 }
 
 // The progress dialog's title, what runs: "Поиск минимумов на [0,2; 12]",
@@ -259,7 +254,7 @@ void TForm1::reportCancel(const QString& stoppedLine)
     // Said in the list itself, so that a partial list never looks complete
     // once the message is gone.
     ResultList->addLine(stoppedLine);
-    ShowMessage(kCancelledMessage);
+    ShowMessage(QString::fromStdString(kRunStoppedMessage));
 }
 
 void TForm1::tabulate(long double a, long double b, std::uint64_t tablePoints, const Progress& progress)

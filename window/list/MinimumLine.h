@@ -1,12 +1,15 @@
 #pragma once
 // A minimum's line in the result list, as the scan writes it: its number,
 // "-й минимум= " and the text of its xmin. The list stays editable, so a
-// line is read anew each time it is asked about.
-#include <algorithm>
+// line is read anew each time it is asked about. The reading is the core's
+// (SplitMinimumLine, ReportLines.h, beside the writing); this adapts it to
+// QString. Header only: the rooms that read lines link the core.
 #include <optional>
 
 #include <QString>
 #include <QStringView>
+
+#include "ReportLines.h"
 
 struct TMinimumLine {
     int number = 0;
@@ -18,21 +21,9 @@ struct TMinimumLine {
 // on every caret move, however long the list.
 inline std::optional<TMinimumLine> ReadMinimumLine(QStringView line)
 {
-    // The number in ASCII digits, the words, and the text of xmin, which
-    // holds no blank.
-    static const QString words = QStringLiteral("-й минимум= ");
-    qsizetype digits = 0;
-    while (digits < line.size() && line[digits] >= u'0' && line[digits] <= u'9')
-        ++digits;
-    if (digits == 0 || !line.mid(digits).startsWith(words))
+    const auto parts = SplitMinimumLine(std::u16string_view(line.utf16(), static_cast<std::size_t>(line.size())));
+    if (!parts)
         return std::nullopt;
-    const QStringView xText = line.mid(digits + words.size());
-    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    if (xText.isEmpty() || std::any_of(xText.begin(), xText.end(), blank))
-        return std::nullopt;
-    bool ok = false;
-    const int number = line.left(digits).toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return TMinimumLine{number, xText.toString()};
+    return TMinimumLine{parts->number, QStringView(parts->xText.data(), static_cast<qsizetype>(parts->xText.size()))
+                                           .toString()};
 }

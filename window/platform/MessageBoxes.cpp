@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "Errors.h"
 #include "ViewScale.h"
 
 namespace {
@@ -66,9 +67,7 @@ void ShowMessage(const QString& text)
 
 QString ErrorBoxText(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
+    return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 void ShowErrorBox(const QString& message)

@@ -2,6 +2,7 @@
 
 #include "CountedNoun.h"
 #include "Metod_zolotogo_sechenia.h"
+#include "ReportLines.h"
 #include "TraceNumber.h"
 
 namespace {
@@ -77,18 +78,7 @@ QString TraceEndText(const GoldenSectionTrace& trace)
 
 QString TraceEndShort(const GoldenSectionTrace& trace)
 {
-    const auto end = trace.Ended();
-    switch (end.kind) {
-    case End::WidthBelowEps:
-        return QStringLiteral("ширина < eps");
-    case End::Repeat:
-        return QStringLiteral("повтор прохода %1").arg(end.repeatOf);
-    case End::Stall:
-        return QStringLiteral("%1 без сужения").arg(CountPasses(golden_section::kStallPasses));
-    case End::PassCap:
-        return QStringLiteral("предел %1").arg(CountPasses(golden_section::kMaxPasses));
-    }
-    return {};
+    return QString::fromStdString(SearchEndReason(trace.outcome.end));
 }
 
 QString TraceFirstPassText(const GoldenSectionTrace& trace)

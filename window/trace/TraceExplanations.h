@@ -11,8 +11,9 @@
 // «После прохода 12 ширина … меньше eps …» and the like; where xmin comes
 // from the bracket of an earlier pass than the last, that too.
 QString TraceEndText(const GoldenSectionTrace& trace);
-// The reason alone, short, for a table's cell: «ширина < eps после прохода
-// 12», «повтор прохода 85», «1000 проходов без сужения».
+// The reason alone, short, for a table's cell: the words the batch program
+// writes too (SearchEndReason, ReportLines.h), «ширина скобки стала меньше
+// eps» and the like.
 QString TraceEndShort(const GoldenSectionTrace& trace);
 // How the points are placed (the ratio r) and why pass 1 is always made.
 QString TraceFirstPassText(const GoldenSectionTrace& trace);
