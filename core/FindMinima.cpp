@@ -10,7 +10,6 @@
 #include "ReportNumber.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>

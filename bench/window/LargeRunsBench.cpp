@@ -4,30 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QProgressDialog>
-#include <QMessageBox>
 #include <QElapsedTimer>
 
-#include "DecimalSeparator.h"
 #include "Button.h"
+#include "DecimalSeparator.h"
 #include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
-#include "OffscreenApplication.h"
-#include "SearchTrace.h"
-#include "SearchTraces.h"
-#include "TabulateFunction.h"
 #include "Unit1.h"
 #include "WindowBench.h"
 

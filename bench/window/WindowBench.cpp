@@ -6,23 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QProgressDialog>
-#include <QMessageBox>
-#include <QElapsedTimer>
 
-#include "DecimalSeparator.h"
 #include "Button.h"
+#include "DecimalSeparator.h"
 #include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
@@ -215,7 +210,6 @@ BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatisti
 BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ManyMinimaCancel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer

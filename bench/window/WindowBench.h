@@ -6,28 +6,21 @@
 
 #include <algorithm>
 #include <ctime>
-#include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QMessageBox>
 #include <QElapsedTimer>
 
-#include "DecimalSeparator.h"
 #include "Button.h"
+#include "DecimalSeparator.h"
 #include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
-#include "OffscreenApplication.h"
-#include "SearchTrace.h"
-#include "SearchTraces.h"
 #include "TabulateFunction.h"
 #include "Unit1.h"
 
@@ -86,7 +79,6 @@ inline void Core(benchmark::State& state, long double tableStep, long double h =
     state.counters["process_cpu_ms"] =
         static_cast<double>(ProcessCpuNs() - processStart) / 1e6 / static_cast<double>(state.iterations());
 }
-
 
 // Watches a press while it runs, through the application's event queue (one
 // posted event handled a pass): the longest time between two passes once the

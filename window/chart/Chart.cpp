@@ -7,14 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPdfWriter>
-#include <QBuffer>
 #include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -23,12 +18,9 @@
 #include "Disposal.h"
 #include "Errors.h"
 #include "FloatEnv.h"
-#include "HandlerBinding.h"
-#include "MessageBoxes.h"
 #include "MinimumLine.h"
 #include "Objective.h"
 #include "ReportNumber.h"
-#include "SaveDialog.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include "PlotScale.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 #include <QMargins>
 #include <QPen>

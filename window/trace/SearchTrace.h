@@ -4,11 +4,9 @@
 // it, a picture of the narrowing, how close xmin came to the true minimum,
 // and the table and a protocol to take away. One non-modal window per
 // minimum, opened from the chart's mark and from the list's line.
-#include <map>
 
 #include <QColor>
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class QIODevice;

@@ -3,58 +3,17 @@
 #include "SearchTrace.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QDir>
-#include <QBuffer>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSlider>
-#include <QSplitter>
-#include <QStandardPaths>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
-#include "CountedNoun.h"
-#include "DecimalSeparator.h"
 #include "Errors.h"
 #include "FloatEnv.h"
-#include "HandlerBinding.h"
-#include "MessageBoxes.h"
-#include "MinimumLine.h"
 #include "Objective.h"
 #include "PassTableModel.h"
-#include "ReadableTable.h"
-#include "ProtocolTable.h"
-#include "ReadableText.h"
 #include "PlotScale.h"
-#include "ReportNumber.h"
-#include "SaveDialog.h"
-#include "TraceExplanations.h"
 #include "TraceNumber.h"
-#include "TraceTexts.h"
 
 namespace {
 // Points of f in the picture: enough to show its shape at any width, rounding

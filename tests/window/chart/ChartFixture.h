@@ -4,58 +4,30 @@
 // and the colours drawn.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 
-#include <sys/resource.h>
-#include <cmath>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QScopeGuard>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QDialogButtonBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTimer>
-#include <QToolTip>
 
-#include "Application.h"
 #include "Button.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
-#include "FileSizeLimit.h"
 #include "FloatEnv.h"
 #include "FindMinima.h"
-#include "LiteralScan.h"
 #include "Objective.h"
 #include "ReportNumber.h"
-#include "SaveDialog.h"
-#include "ScopedEnvironment.h"
 #include "StrToFloat.h"
 #include "ModalWatchdog.h"
 #include "Unit1.h"

@@ -4,41 +4,27 @@
 // that stay readable under dark and high-contrast palettes.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QTest>
-#include <QWheelEvent>
-#include <QWindow>
 
-#include "AccessibleCalm.h"
-#include "ChartAccessible.h"
-#include "CountedNoun.h"
+#include "AccessibilityFixture.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "Chart.h"
-#include "ChartKeyboard.h"
+#include "ChartAccessible.h"
+#include "CountedNoun.h"
 #include "Contrast.h"
-#include "DecimalSeparator.h"
 #include "Edit.h"
 #include "FindMinima.h"
 #include "Form1Fixture.h"
-#include "Objective.h"
-#include "ReportNumber.h"
-#include "SearchTraces.h"
-#include "StrToFloat.h"
 #include "Unit1.h"
 
-#include "AccessibilityFixture.h"
 
 namespace {
 
@@ -196,7 +182,6 @@ TEST_F(AccessibilityTest, AFieldsMenuShowsNoRefusedKeyAndOpensByKeyOnItsFirstEnt
     selectAll->trigger();
     EXPECT_EQ(form->Edit3->selectedText(), form->Edit3->text());
 }
-
 
 TEST_F(AccessibilityTest, TheWindowLooksAsBefore)
 {

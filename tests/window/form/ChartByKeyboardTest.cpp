@@ -2,41 +2,24 @@
 // through and announced, and what a run handles between its updates.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
-#include <QLabel>
-#include <QMenu>
 #include <QPalette>
 #include <QTest>
-#include <QWheelEvent>
-#include <QWindow>
-
-#include "AccessibleCalm.h"
-#include "ChartAccessible.h"
-#include "CountedNoun.h"
-#include "BitBtn.h"
-#include "Button.h"
-#include "Chart.h"
-#include "ChartKeyboard.h"
-#include "Contrast.h"
-#include "DecimalSeparator.h"
-#include "Edit.h"
-#include "FindMinima.h"
-#include "Form1Fixture.h"
-#include "Objective.h"
-#include "ReportNumber.h"
-#include "SearchTraces.h"
-#include "StrToFloat.h"
-#include "Unit1.h"
 
 #include "AccessibilityFixture.h"
+#include "AccessibleCalm.h"
+#include "BitBtn.h"
+#include "Button.h"
+#include "ChartAccessible.h"
+#include "Chart.h"
+#include "Contrast.h"
+#include "Edit.h"
+#include "Form1Fixture.h"
+#include "Unit1.h"
+
 
 namespace {
 
@@ -243,6 +226,5 @@ TEST_F(AccessibilityTest, WithoutAnAssistiveTechnologyARunHandlesNothingBetweenI
     QCoreApplication::processEvents();
     EXPECT_TRUE(answered);
 }
-
 
 }  // namespace

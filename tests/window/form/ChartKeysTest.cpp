@@ -3,40 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QMenu>
-#include <QPalette>
 #include <QTest>
 #include <QWheelEvent>
-#include <QWindow>
-
-#include "AccessibleCalm.h"
-#include "ChartAccessible.h"
-#include "CountedNoun.h"
-#include "BitBtn.h"
-#include "Button.h"
-#include "Chart.h"
-#include "ChartKeyboard.h"
-#include "Contrast.h"
-#include "DecimalSeparator.h"
-#include "Edit.h"
-#include "FindMinima.h"
-#include "Form1Fixture.h"
-#include "Objective.h"
-#include "ReportNumber.h"
-#include "SearchTraces.h"
-#include "StrToFloat.h"
-#include "Unit1.h"
 
 #include "AccessibilityFixture.h"
+#include "ChartAccessible.h"
+#include "Chart.h"
+#include "ChartKeyboard.h"
+#include "FindMinima.h"
+#include "Form1Fixture.h"
+#include "SearchTraces.h"
+#include "Unit1.h"
+
 
 namespace {
 
@@ -283,6 +267,5 @@ TEST_F(AccessibilityTest, TheListsMenuHasNoMinimaToCopyBeforeARun)
     EXPECT_TRUE(menu->actions().contains(chart->copyMinimaAction()));
     EXPECT_FALSE(chart->copyMinimaAction()->isEnabled());
 }
-
 
 }  // namespace

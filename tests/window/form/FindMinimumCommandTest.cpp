@@ -4,35 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <clocale>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
-#include "Application.h"
-#include "BitBtn.h"
-#include "Button.h"
 #include "Chart.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
-#include "Errors.h"
 #include "FloatEnv.h"
 #include "Form1Fixture.h"
-#include "HandlerBinding.h"
-#include "ScopedEnvironment.h"
 #include "Unit1.h"
 
 namespace {
@@ -323,6 +309,5 @@ TEST_F(Form1Test, APressComputesInTheCoresSettingWhateverTheThreadHad)
     EXPECT_EQ(boxes[0].text, Text("Floating point division by zero."));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
 }
-
 
 }  // namespace

@@ -3,20 +3,14 @@
 // a watchdog fails the test that leaves a modal box nobody expected.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <clocale>
-#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,7 +23,6 @@
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"
-#include "FloatEnv.h"
 #include "Form1Fixture.h"
 #include "HandlerBinding.h"
 #include "ScopedEnvironment.h"

@@ -3,36 +3,19 @@
 // the real modal box.
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <clocale>
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 #include "Application.h"
-#include "BitBtn.h"
 #include "Button.h"
-#include "Chart.h"
-#include "DecimalSeparator.h"
 #include "Edit.h"
-#include "Errors.h"
-#include "FloatEnv.h"
 #include "Form1Fixture.h"
-#include "HandlerBinding.h"
-#include "ScopedEnvironment.h"
 #include "Unit1.h"
 
 namespace {
@@ -174,6 +157,5 @@ TEST_F(Form1Test, EnterChainToTheButton)
     EXPECT_EQ(form->Series1->dataCount(), 119);
     EXPECT_EQ(MemoLines(*form).size(), 3);
 }
-
 
 }  // namespace

@@ -4,53 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <malloc.h>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QTextBlock>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QTest>
 
 #include <xcb/xcb.h>
 
-#include "Application.h"
 #include "BitBtn.h"
 #include "BlockedClose.h"
 #include "Button.h"
-#include "Chart.h"
-#include "DecimalSeparator.h"
-#include "Disposal.h"
 #include "Edit.h"
-#include "Errors.h"
 #include "FindMinima.h"
 #include "Form1Fixture.h"
-#include "LinesAway.h"
-#include "LiteralScan.h"
+#include "LongRunFixture.h"
 #include "Progress.h"
 #include "RunProgress.h"
-#include "ResidentSize.h"
-#include "ScopedEnvironment.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
-#include "StrToFloat.h"
 #include "Unit1.h"
-#include "LongRunFixture.h"
 
 namespace {
 
@@ -272,7 +251,6 @@ TEST_F(LongRunTest, WhileTheDialogIsOpenTheWindowTakesNoInput)
     // Once the run is over the window closes as before.
     EXPECT_TRUE(form->close());
 }
-
 
 enum class CloseBy { Program, WindowSystem, WindowManager };
 

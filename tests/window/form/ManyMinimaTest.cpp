@@ -2,13 +2,9 @@
 // bounded.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <malloc.h>
-#include <exception>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -16,40 +12,21 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTextBlock>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include "Application.h"
-#include "BitBtn.h"
-#include "BlockedClose.h"
-#include "Button.h"
 #include "Chart.h"
-#include "DecimalSeparator.h"
 #include "Disposal.h"
 #include "Edit.h"
-#include "Errors.h"
 #include "FindMinima.h"
 #include "Form1Fixture.h"
 #include "LinesAway.h"
-#include "LiteralScan.h"
-#include "Progress.h"
-#include "RunProgress.h"
+#include "LongRunFixture.h"
 #include "ResidentSize.h"
-#include "ScopedEnvironment.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
-#include "StrToFloat.h"
 #include "Unit1.h"
-#include "LongRunFixture.h"
 
 namespace {
 
@@ -245,7 +222,6 @@ TEST_F(ManyMinimaTest, HundredAndFiftyNineThousandMinima)
     checkManyMinima("-1000000", 159155);
 }
 
-
 TEST_F(ManyMinimaTest, TheNextPressGivesTheMemoryBack)
 {
     // State: a run with the start texts done.  Action: [-1000000; -1],
@@ -287,6 +263,5 @@ TEST_F(ManyMinimaTest, TheNextPressGivesTheMemoryBack)
     std::printf("resident: %ld kB before, %ld kB with 159,155 minima, %ld kB after the next press (%lld ms)\n",
                 before, held, after, static_cast<long long>(waited.elapsed()));
 }
-
 
 }  // namespace

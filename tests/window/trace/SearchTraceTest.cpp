@@ -7,39 +7,20 @@
 
 #include <cmath>
 
-#include <QAccessible>
-#include <QBuffer>
-#include <QClipboard>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSlider>
 #include <QTableView>
-#include <QTemporaryDir>
-#include <QTextBlock>
-#include <QContextMenuEvent>
 
+#include "Chart.h"
 #include "ExtendedTesting.h"
-#include "FileSizeLimit.h"
 #include "FindMinima.h"
 #include "PassTableModel.h"
 #include "PdfPages.h"
-#include "ProtocolTable.h"
 #include "SearchTrace.h"
-#include "SearchTraces.h"
-#include "ShortestDecimal.h"
-#include "TraceExplanations.h"
 #include "SearchTraceFixture.h"
+#include "SearchTraces.h"
 
 namespace {
 
