@@ -2,7 +2,6 @@
 // The variants of a file computed in parallel on the walk threads' cores
 // (oneTBB), each in the core's floating-point setting, and results kept in
 // the file's order. No Qt.
-#include <atomic>
 #include <functional>
 #include <vector>
 

@@ -4,6 +4,7 @@
 
 #include "QuietStretch.h"
 #include "StrToFloat.h"
+#include "TablePoints.h"
 
 std::string TableTooLargeMessage()
 {

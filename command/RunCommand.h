@@ -4,11 +4,9 @@
 // the refusal of steps with which a walk would never end. Messages are UTF-8;
 // their two lines are parted by a carriage return, as the message box shows
 // them.
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "TablePoints.h"
 #include "WorkCount.h"
 #include "WorkEstimate.h"
 

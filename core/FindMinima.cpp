@@ -10,7 +10,6 @@
 #include "ReportLines.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>

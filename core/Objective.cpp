@@ -1,6 +1,5 @@
 #include "Objective.h"
 
-#include "Errors.h"
 #include "FloatEnv.h"
 
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "FloatEnv.h"
 #include "TabulateFunction.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {

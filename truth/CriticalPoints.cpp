@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 // --- the regions free of critical points -------------------------------------
 

@@ -8,7 +8,6 @@
 #include <arb.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 // Owning handles of Arb's balls and exact floats, freed on every way out.

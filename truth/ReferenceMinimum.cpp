@@ -1,5 +1,6 @@
 #include "ReferenceMinimum.h"
 
+#include "CriticalPoints.h"
 #include "CriticalPointsArb.h"
 #include "FloatEnv.h"
 

@@ -2,7 +2,7 @@
 // The true local minimum x* of f in a bracket, to judge how close a
 // golden-section search came: taken from the certified critical points of
 // CriticalPoints.h, so nothing is found by sampling.
-#include "CriticalPoints.h"
+#include "CriticalPoint.h"
 
 #include <string>
 

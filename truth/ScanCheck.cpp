@@ -1,5 +1,6 @@
 #include "ScanCheck.h"
 
+#include "CriticalPoints.h"
 #include "FloatEnv.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 //   rounding: f's values there differ by less than their rounding.
 // A true minimum in the interval checked that no bracket found was missed.
 
-#include "CriticalPoints.h"
+#include "CriticalPoint.h"
 #include "FindMinima.h"
 
 #include <cstdint>

@@ -12,7 +12,6 @@
 #include <limits>
 #include <mutex>
 #include <new>
-#include <string>
 
 bool QuietPassingByDefault()
 {

@@ -6,23 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QProgressDialog>
-#include <QMessageBox>
-#include <QElapsedTimer>
 
-#include "DecimalSeparator.h"
 #include "Button.h"
+#include "DecimalSeparator.h"
 #include "Chart.h"
 #include "Edit.h"
 #include "FindMinima.h"
@@ -31,64 +26,9 @@
 #include "SearchTraces.h"
 #include "TabulateFunction.h"
 #include "Unit1.h"
+#include "WindowBench.h"
 
 namespace {
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-// A clock's processor time (Google Benchmark's own is the calling thread's).
-qint64 CpuNs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
-// Every thread's: the core's threads, and the list's.
-qint64 ProcessCpuNs() { return CpuNs(CLOCK_PROCESS_CPUTIME_ID); }
-
-// One press; the window draws nothing until the loop runs again, so this is
-// the handler's own time, as the user waits for it.
-void Press(benchmark::State& state, const char* tableStep, const char* searchStep = "0,001")
-{
-    SetDecimalSeparator(',');
-    TForm1 form;
-    form.Edit5->setText(QString::fromUtf8(tableStep));
-    form.Edit3->setText(QString::fromUtf8(searchStep));
-    for (auto _ : state) {
-        form.Button1Click(form.Button1);
-        benchmark::DoNotOptimize(form.Series1->dataCount());
-    }
-    state.counters["points"] = form.Series1->dataCount();
-    state.counters["lines"] = form.Memo1->document()->blockCount();
-}
-
-void Core(benchmark::State& state, long double tableStep, long double h = 0.001L, long double a = 0.2L,
-          long double b = 12.0L)
-{
-    SetDecimalSeparator(',');
-    std::vector<double> xs, ys;
-    std::vector<std::string> lines;
-    const qint64 processStart = ProcessCpuNs();
-    for (auto _ : state) {
-        xs.clear();
-        ys.clear();
-        lines.clear();
-        TabulateFunction(
-            a, b, [&] { return tableStep; },
-            [&](double x, double y, const std::string&, TColor) {
-                xs.push_back(x);
-                ys.push_back(y);
-            });
-        FindMinima(a, b, h, 0.00001L, [&](const std::string& line) { lines.push_back(line); });
-        benchmark::DoNotOptimize(xs.data());
-    }
-    state.counters["points"] = double(xs.size());
-    state.counters["lines"] = double(lines.size());
-    state.counters["process_cpu_ms"] =
-        static_cast<double>(ProcessCpuNs() - processStart) / 1e6 / static_cast<double>(state.iterations());
-}
-
 // The function table alone, into vectors: what the chart's points cost the
 // core.
 void BM_CoreTableOnlyStep0001(benchmark::State& state)
@@ -126,88 +66,6 @@ void BM_PressSearchStep1e7(benchmark::State& state) { Press(state, "0,1", "0,000
 // is the window's cost of a minimum in evaluations of f
 // (kEvaluationsPerMinimum in core/WorkEstimate.h). Run as a pair, so that a
 // busy machine's drift shows in both.
-// Watches a press while it runs, through the application's event queue (one
-// posted event handled a pass): the longest time between two passes once the
-// progress dialog shows; where asked, a click on its Cancel button once the
-// chart has marked half the minima, and the time from the click until the
-// dialog hides; the message that follows a cancel is closed.
-
-// The stretches between passes through the event queue, in time and in the
-// window thread's own processor time (what they are on an idle machine,
-// where a busy one stretches them in time); counted from the first pass.
-class Stretches {
-public:
-    qint64 longestNs = 0;
-    qint64 longestCpuNs = 0;
-    // The passes, and those that came more than 100 ms after the one before.
-    qint64 passes = 0;
-    qint64 over100Ms = 0;
-    qint64 over100MsCpu = 0;
-
-    void pass()
-    {
-        if (!clock_.isValid())
-            clock_.start();
-        const qint64 gapNs = clock_.nsecsElapsed() - lastNs_;
-        longestNs = std::max(longestNs, gapNs);
-        ++passes;
-        over100Ms += gapNs > 100'000'000;
-        lastNs_ = clock_.nsecsElapsed();
-        const qint64 cpuNs = ThreadCpuNs();
-        if (lastCpuNs_ >= 0) {
-            longestCpuNs = std::max(longestCpuNs, cpuNs - lastCpuNs_);
-            over100MsCpu += cpuNs - lastCpuNs_ > 100'000'000;
-        }
-        lastCpuNs_ = cpuNs;
-    }
-
-private:
-    QElapsedTimer clock_;
-    qint64 lastNs_ = 0;
-    qint64 lastCpuNs_ = -1;
-};
-
-class PressWatch : public QObject {
-public:
-    PressWatch(const TForm1& form, int cancelAtMinima) : form_(form), cancelAtMinima_(cancelAtMinima)
-    {
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-    }
-    ~PressWatch() override { stopped_ = true; }
-    // Once the progress dialog shows.
-    Stretches stretches;
-    qint64 cancelNs = -1;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        if (stopped_)
-            return true;
-        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && dialog->isVisible()) {
-            stretches.pass();
-            if (cancelAtMinima_ > 0 && !cancelled_.isValid() && form_.Chart1->minima().size() >= cancelAtMinima_) {
-                cancelled_.start();
-                dialog->findChild<QPushButton*>()->click();
-            }
-        } else if (cancelled_.isValid() && cancelNs < 0) {
-            cancelNs = cancelled_.nsecsElapsed();
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-
-private:
-    const TForm1& form_;
-    const int cancelAtMinima_;
-    QElapsedTimer cancelled_;
-    bool stopped_ = false;
-};
-
 void SetManyMinimaTexts(TForm1& form, const char* eps)
 {
     SetDecimalSeparator(',');
@@ -341,149 +199,17 @@ BENCHMARK(BM_ManyMinimaCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_ManyMinimaCaretMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ManyMinimaNextPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ManyMinimaClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", Min);
-
-// The far end of what the list takes: [-10^7; -1], h = 1, 1,591,549 minima
-// (the list is refused beyond 5,000,000). The press against the core alone
-// (the window's share: at most a quarter of the core's time), in the window
-// thread's processor time (the CPU column) and in every thread's
-// (process_cpu_ms: the core's threads and the list's; the window's thread
-// also takes part in the core's work, so its own time varies with how the
-// processors are shared), with the
-// longest stretch without events under the dialog and the share of passes
-// through the event queue more than 100 ms apart; then the copy of the
-// minima (its longest stretch without events) and the next press, each
-// after such a run set up outside the timing. One iteration each: a run
-// takes most of a minute.
-const char* const kTenMillion[] = {"-10000000", "-1", "1", "0,00001", "10"};
-const char* const kStartTexts[] = {"0,2", "12", "0,001", "0,00001", "0,1"};
-
-void SetTexts(TForm1& form, const char* const (&texts)[5])
-{
-    SetDecimalSeparator(',');
-    TEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5};
-    for (int i = 0; i < 5; ++i)
-        edits[i]->setText(QString::fromUtf8(texts[i]));
-}
-
-void BM_PressTenMillion(benchmark::State& state)
-{
-    TForm1 form;
-    SetTexts(form, kTenMillion);
-    double longestGap = 0;
-    double passes = 0, slow = 0, longestGapCpu = 0, slowCpu = 0;
-    const qint64 processStart = ProcessCpuNs();
-    for (auto _ : state) {
-        const PressWatch watch(form, 0);
-        form.Button1Click(form.Button1);
-        longestGap = std::max(longestGap, static_cast<double>(watch.stretches.longestNs) / 1e6);
-        passes += static_cast<double>(watch.stretches.passes);
-        slow += static_cast<double>(watch.stretches.over100Ms);
-        longestGapCpu = std::max(longestGapCpu, static_cast<double>(watch.stretches.longestCpuNs) / 1e6);
-        slowCpu += static_cast<double>(watch.stretches.over100MsCpu);
-    }
-    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
-    state.counters["longest_gap_ms"] = longestGap;
-    state.counters["passes"] = passes;
-    state.counters["share_over_100ms"] = passes > 0 ? slow / passes : 0;
-    state.counters["longest_gap_cpu_ms"] = longestGapCpu;
-    state.counters["share_over_100ms_cpu"] = passes > 0 ? slowCpu / passes : 0;
-    state.counters["process_cpu_ms"] =
-        static_cast<double>(ProcessCpuNs() - processStart) / 1e6 / static_cast<double>(state.iterations());
-}
-
-void BM_CoreTenMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -10000000.0L, -1.0L); }
-
-// The same pair on [-10^6; -1] (159,155 minima): a tenth of the work, for a
-// quicker look at the window's share.
-const char* const kMillion[] = {"-1000000", "-1", "1", "0,00001", "10"};
-
-void BM_PressMillion(benchmark::State& state)
-{
-    TForm1 form;
-    SetTexts(form, kMillion);
-    for (auto _ : state)
-        form.Button1Click(form.Button1);
-    state.counters["minima"] = static_cast<double>(form.Chart1->minima().size());
-}
-
-void BM_CoreMillion(benchmark::State& state) { Core(state, 10.0L, 1.0L, -1000000.0L, -1.0L); }
-
-// The longest stretch between two passes through the event queue from its
-// making on, in time and in the window thread's processor time; the copy's
-// own dialog, when it shows, is left to run.
-class GapWatch : public QObject {
-public:
-    GapWatch()
-    {
-        stretches.pass();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-    }
-    ~GapWatch() override { stopped_ = true; }
-    Stretches stretches;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        if (stopped_)
-            return true;
-        stretches.pass();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-
-private:
-    bool stopped_ = false;
-};
-
-// «Копировать минимумы» after the run.
-void WatchedCopy(benchmark::State& state, const char* const (&texts)[5])
-{
-    TForm1 form;
-    SetTexts(form, texts);
-    form.Button1Click(form.Button1);
-    for (auto _ : state) {
-        // The events before the copy are handled first.
-        QCoreApplication::processEvents();
-        const GapWatch watch;
-        QElapsedTimer copy;
-        copy.start();
-        form.Chart1->copyMinimaAction()->trigger();
-        state.counters["copy_ms"] = static_cast<double>(copy.elapsed());
-        // The stretch from the last slice to the end of the copy, too.
-        QCoreApplication::processEvents();
-        state.counters["longest_gap_ms"] = static_cast<double>(watch.stretches.longestNs) / 1e6;
-        state.counters["longest_gap_cpu_ms"] = static_cast<double>(watch.stretches.longestCpuNs) / 1e6;
-    }
-    state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
-}
-
-void BM_TenMillionCopy(benchmark::State& state) { WatchedCopy(state, kTenMillion); }
-void BM_MillionCopy(benchmark::State& state) { WatchedCopy(state, kMillion); }
-
-// The next press, with the start texts, after the run: its results let go.
-void BM_TenMillionNextPress(benchmark::State& state)
-{
-    TForm1 form;
-    for (auto _ : state) {
-        state.PauseTiming();
-        SetTexts(form, kTenMillion);
-        form.Button1Click(form.Button1);
-        SetTexts(form, kStartTexts);
-        state.ResumeTiming();
-        form.Button1Click(form.Button1);
-        benchmark::DoNotOptimize(form.Chart1->minima().size());
-    }
-}
-
-BENCHMARK(BM_PressTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CoreTenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PressMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Min);
-BENCHMARK(BM_TenMillionCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MillionCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TenMillionNextPress)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
+BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
+BENCHMARK(BM_ManyMinimaCancel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The readout under the mouse over a chart of a million points: one mouse
 // move finds the line's point by bisection and redraws the readout's layer
@@ -524,17 +250,6 @@ void BM_FullReplotMillionPoints(benchmark::State& state)
         chart.replot();
 }
 
-BENCHMARK(BM_PressStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreStartTexts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_PressTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreTableStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreTableOnlyStep0001)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_PressSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreSearchStep1e6)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_PressSearchStep1e7)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_PressManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
-BENCHMARK(BM_CoreManyMinima)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(2)->ComputeStatistics("min", Min);
-BENCHMARK(BM_ManyMinimaCancel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ReadoutMoveMillionPoints)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_FullReplotMillionPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

@@ -3,7 +3,6 @@
 
 #include "ErrorKind.h"
 #include "Errors.h"
-#include "ExtendedTesting.h"
 #include "FloatEnv.h"
 #include "Objective.h"
 #include "ParallelWalk.h"

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <map>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 // An MPFR number that can be copied and kept in a vector.

@@ -5,7 +5,6 @@
 
 #include <mpfr.h>
 
-#include <cmath>
 #include <string>
 
 class TMpfr {

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace {

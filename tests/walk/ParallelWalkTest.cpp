@@ -21,9 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <memory>
 #include <random>

@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "Button.h"
-#include "Chart.h"
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "Errors.h"

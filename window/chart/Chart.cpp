@@ -7,13 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QPdfWriter>
-#include <QBuffer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -21,12 +16,9 @@
 #include "Disposal.h"
 #include "Errors.h"
 #include "FloatEnv.h"
-#include "HandlerBinding.h"
 #include "ResultList.h"
-#include "MessageBoxes.h"
 #include "Objective.h"
 #include "ReportNumber.h"
-#include "SaveDialog.h"
 
 namespace {
 

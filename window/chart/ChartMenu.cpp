@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>

@@ -14,11 +14,11 @@
 
 #include "Chart.h"
 #include "CheckSummary.h"
+#include "CriticalPoints.h"
 #include "DecimalSeparator.h"
-#include "CountedNoun.h"
 #include "Disposal.h"
 #include "FloatEnv.h"
-#include "ReportNumber.h"
+#include "ScanCheck.h"
 
 namespace {
 const QColor kMissedColour(128, 128, 128);

@@ -10,15 +10,12 @@
 #include <QPoint>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "CheckSummary.h"
-#include "ScanCheck.h"
 
 class QCPGraph;
 class QCPItemText;

@@ -1,60 +1,37 @@
 // The one window of goldmin.
 #include "Unit1.h"
 
-#include <cmath>
-#include <exception>
-#include <optional>
-#include <string>
-#include <utility>
-
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ChartAccessible.h"
-#include "Application.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "CaptionFit.h"
 #include "Chart.h"
 #include "ChartKeyboard.h"
 #include "Contrast.h"
-#include "DecimalSeparator.h"
 #include "Edit.h"
-#include "Errors.h"
-#include "FindMinima.h"
-#include "FloatEnv.h"
 #include "HandlerBinding.h"
 #include "Help.h"
 #include "ListMenu.h"
 #include "ResultList.h"
 #include "RunResults.h"
 #include "MessageBoxes.h"
-#include "QuietStretch.h"
-#include "ReportNumber.h"
 #include "RunSpoken.h"
-#include "RunProgress.h"
 #include "RunReport.h"
 #include "ScreenFit.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"
-#include "StrToFloat.h"
-#include "TabulateFunction.h"
 #include "TruthOverlay.h"
 #include "ViewScale.h"
-#include "WorkCount.h"
-#include "WorkEstimate.h"
 
 TForm1* Form1 = nullptr;
 

@@ -11,7 +11,6 @@
 #include <qcustomplot.h>
 
 #include "Progress.h"
-#include "TablePoints.h"
 #include "WorkCount.h"
 
 class QLabel;

@@ -1,6 +1,7 @@
 // The find-minimum command of the window: its checks of the fields, its
 // runs (at once, or long with their progress dialog) and its report of a
 // cancel; and what the window does while a long run goes on.
+#include "TablePoints.h"
 #include "Unit1.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QScrollBar>
 
 #include "Application.h"
 #include "BlockedClose.h"
@@ -28,7 +28,6 @@
 #include "Errors.h"
 #include "FloatEnv.h"
 #include "MessageBoxes.h"
-#include "QuietStretch.h"
 #include "RunSpoken.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"

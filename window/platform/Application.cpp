@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "DecimalSeparator.h"
+#include "RegionalSeparator.h"
 
 QString ApplicationTitleFromFileName(const QString& path)
 {

@@ -3,8 +3,6 @@
 // every message box, and the user's decimal separator.
 #include <QString>
 
-#include "RegionalSeparator.h"
-
 // The title that a program file gives: its name without the folder and
 // without everything from the first '.', every character after the first in
 // lower case ("C:/x/TOOL.EXE" -> "Tool", "goldmin" -> "goldmin").

@@ -3,7 +3,6 @@
 // for the layout's own: where a caption would run into its neighbour or out
 // of its button, its control's pixel size is lowered until it fits, but
 // never below a size that stays readable. Nothing moves or resizes.
-#include <QSize>
 
 class QLabel;
 class QPushButton;

@@ -8,7 +8,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QSet>
 
 #include <qcustomplot.h>
 
@@ -18,7 +17,6 @@
 #include "FloatEnv.h"
 #include "GoldenSectionTrace.h"
 #include "Objective.h"
-#include "PassTableModel.h"
 #include "ProtocolPages.h"
 #include "ReferenceMinimum.h"
 #include "RunResults.h"
@@ -27,6 +25,7 @@
 #include "SearchTraces.h"
 #include "StrToFloat.h"
 #include "TraceExplanations.h"
+#include "TraceNumber.h"
 
 namespace {
 // x to 21 significant digits, with the user's separator.

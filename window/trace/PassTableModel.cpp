@@ -5,8 +5,8 @@
 #include <QFont>
 
 #include "DecimalSeparator.h"
-#include "ShortestDecimal.h"
 #include "TraceExplanations.h"
+#include "TraceNumber.h"
 
 namespace {
 const char* const kHeaders[] = {"Проход", "lo", "hi", "x1", "x2", "f1 = f(x1)", "f2 = f(x2)",

@@ -6,7 +6,6 @@
 #include <QVector>
 
 #include "GoldenSectionTrace.h"
-#include "TraceNumber.h"
 
 class TPassTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -4,10 +4,9 @@
 // it, a picture of the narrowing, how close xmin came to the true minimum,
 // and the table and a protocol to take away. One non-modal window per
 // minimum, opened from the chart's mark and from the list's line.
-#include <map>
 
+#include <QColor>
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class QIODevice;
@@ -92,12 +91,16 @@ private:
     void keepTenRows();
     void fitSliderLabel();
     void keepExplanationsWhole();
+    // The plots (SearchTracePlots.cpp).
     void drawPicture();
     void fillWidths();
     QString askFileName(const QString& title, const QString& filter, const QString& suffix);
     bool writeProtocol(QIODevice& device);
     void saveCsvAs();
     void saveProtocolAs();
+
+    // x1 and x2 in the picture: their points and their names.
+    static inline const QColor kPointColour{0, 90, 200};
 
     int number_;
     TTraceRun run_;

@@ -5,13 +5,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
-#include <QTextBlock>
 
 #include <qcustomplot.h>
 
@@ -19,7 +17,6 @@
 #include "PassTableModel.h"
 #include "PlotScale.h"
 #include "ProtocolPages.h"
-#include "ProtocolTable.h"
 #include "TraceExplanations.h"
 #include "SaveDialog.h"
 #include "TraceTexts.h"

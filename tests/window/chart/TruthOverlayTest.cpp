@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include "Announcer.h"
+#include "Chart.h"
 #include "ChartAccessible.h"
 #include "Form1Fixture.h"
 #include "LiteralScan.h"

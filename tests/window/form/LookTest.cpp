@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <ostream>
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>

@@ -6,16 +6,13 @@
 // test cancels; and the chart never holds more than its bound of points.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <set>
-#include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -24,6 +21,7 @@
 #include "DecimalSeparator.h"
 #include "Edit.h"
 #include "ModalWatchdog.h"
+#include "TablePoints.h"
 #include "Unit1.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // The window tests' fixture of the scaled view: a fresh window, the scale's
 // keys pressed on a control, the chart's menu entries, the check's end.
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
@@ -13,6 +12,7 @@
 #include <QToolTip>
 
 #include "BitBtn.h"
+#include "Chart.h"
 #include "Form1Fixture.h"
 #include "TruthOverlay.h"
 

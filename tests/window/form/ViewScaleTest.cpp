@@ -3,7 +3,6 @@
 // check shown on request.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 
 #include <QAction>
@@ -13,9 +12,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
-#include <QToolTip>
 
 #include "BitBtn.h"
+#include "Chart.h"
 #include "Form1Fixture.h"
 #include "SearchTrace.h"
 #include "SearchTraces.h"

@@ -2,7 +2,7 @@
 // locale, what the C library's locale data gives for it, and which symbols
 // can serve as the separator.
 
-#include "Application.h"
+#include "RegionalSeparator.h"
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>

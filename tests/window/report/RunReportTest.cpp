@@ -5,24 +5,21 @@
 // stays on its page at a readable size and that every minimum and every
 // missed one is in it; Ctrl+P outside the fields, refused in them.
 
+#include "Chart.h"
 #include "Form1Fixture.h"
 
 #include <functional>
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include "PdfPages.h"
 #include "RunReport.h"
