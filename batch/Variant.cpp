@@ -8,7 +8,6 @@
 #include "Errors.h"
 #include "FindMinima.h"
 #include "FloatEnv.h"
-#include "Metod_zolotogo_sechenia.h"
 #include "ReportNumber.h"
 #include "RunCommand.h"
 #include "StopLines.h"

@@ -4,7 +4,6 @@
 
 #include "Errors.h"
 #include "ExtendedTesting.h"
-#include "FloatEnv.h"
 #include "GoldenSectionTesting.h"
 #include "Metod_zolotogo_sechenia.h"
 #include "Objective.h"

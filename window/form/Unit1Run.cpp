@@ -1,7 +1,6 @@
 // The find-minimum command of the window: its checks of the fields, its
 // runs (at once, or long with their progress dialog) and its report of a
 // cancel; and what the window does while a long run goes on.
-#include "TablePoints.h"
 #include "Unit1.h"
 
 #include <cmath>
@@ -29,7 +28,6 @@
 #include "FloatEnv.h"
 #include "MessageBoxes.h"
 #include "RunSpoken.h"
-#include "ReportNumber.h"
 #include "RunCommand.h"
 #include "ResultList.h"
 #include "RunProgress.h"
