@@ -11,10 +11,10 @@ soon a cancel by Escape is spoken.
 Heard in turn: the start (the first field, its name and whole value); Tab
 round the fields; «Найти минимум» and its results; F6 and Tab through the
 three minima; Enter on a mark and its trace's bracket and accuracy, in that
-order, and a row of its table read whole in a window too narrow for it; F1,
-the help window by its name and the manual's first heading, closed by
-Escape; a long run, its progress dialog said by its title while the run goes
-on, and cancelled by Escape, the cancel spoken within 2 s of the key.
+order, and a row of its table read whole in a window too narrow for it; a long
+run, its progress dialog said by its title while the run goes on, and
+cancelled by Escape, the cancel spoken within 2 s of the key; F1, the help
+window by its name and the manual's first heading, closed by Escape.
 
 Usage: hear-by-orca.py PROGRAM [TRANSCRIPT]. Run it under
 with-accessibility-bus.sh. Exits with 77 (skipped) and the reason where Orca
@@ -397,39 +397,6 @@ def heard(orca, child, main_window, transcript):
     # Back to the main window, as a window manager gives it the focus again.
     focus_window(child)
 
-    # F1: the manual in a window of its own, said by its name, and its text,
-    # the focus in it, by the manual's first heading; Escape closes it. Orca
-    # hears first that the main window is active again, so that it does not
-    # take that for news after F1.
-    heading = first_heading()
-    if not heading:
-        fail(f"no first heading in {MANUAL}")
-    wait_for_state(child, "the main window active again",
-                   lambda application: next((window for window in application if window is not None
-                                             and window.getRole() == pyatspi.ROLE_FRAME and window.name == "Form1"),
-                                            None),
-                   pyatspi.STATE_ACTIVE)
-    step("the main window active again", quiet=3)
-    keys("F1")
-    # The program gives the help's text the focus itself (no window manager
-    # is needed for that); where the focus is comes from the text's state.
-    wait_for_state(child, f"the focus in the help's text «{heading}» after F1",
-                   lambda application: pyatspi.findDescendant(
-                       application, lambda node: node.name == heading),
-                   pyatspi.STATE_FOCUSED)
-    said = step("F1 opens the manual", contains(heading), quiet=2)
-    if not any("Справка" in text for text in said):
-        fail(f"the help window is not said by its name «Справка»: {said}")
-    keys("Escape")
-    step("Escape closes the manual", quiet=2)
-    deadline = time.monotonic() + PATIENCE
-    while help_windows(child):
-        if time.monotonic() > deadline:
-            fail(f"Escape left the help window open for {PATIENCE} s")
-            break
-        time.sleep(0.3)
-    subprocess.run(["xdotool", "windowfocus", "--sync", main_window], check=False)
-
     # A long run (some 35 s here, 477,464 minima), its dialog said while it
     # goes on, cancelled by Escape: the cancel spoken within 2 s of the key.
     keys("F6")
@@ -468,6 +435,39 @@ def heard(orca, child, main_window, transcript):
         fail(f"the cancel was spoken {delay:.2f} s after Escape, more than {CANCEL_SPOKEN_WITHIN} s")
     keys("Return")
     said = step("the message box closed", contains("Поиск остановлен"), quiet=3)
+
+    # F1: the manual in a window of its own, said by its name, and its text,
+    # the focus in it, by the manual's first heading; Escape closes it. The
+    # main window has the focus, as a window manager gives it back, and Orca
+    # hears that first, lest it take that news for the answer to F1.
+    heading = first_heading()
+    if not heading:
+        fail(f"no first heading in {MANUAL}")
+    subprocess.run(["xdotool", "windowfocus", "--sync", main_window], check=False)
+    wait_for_state(child, "the main window active again",
+                   lambda application: next((window for window in application if window is not None
+                                             and window.getRole() == pyatspi.ROLE_FRAME and window.name == "Form1"),
+                                            None),
+                   pyatspi.STATE_ACTIVE)
+    step("the main window active again", quiet=3)
+    keys("F1")
+    # The program gives the help's text the focus itself (no window manager
+    # is needed for that); where the focus is comes from the text's state.
+    wait_for_state(child, f"the focus in the help's text «{heading}» after F1",
+                   lambda application: pyatspi.findDescendant(
+                       application, lambda node: node.name == heading),
+                   pyatspi.STATE_FOCUSED)
+    said = step("F1 opens the manual", contains(heading), quiet=2)
+    if not any("Справка" in text for text in said):
+        fail(f"the help window is not said by its name «Справка»: {said}")
+    keys("Escape")
+    step("Escape closes the manual", quiet=2)
+    deadline = time.monotonic() + PATIENCE
+    while help_windows(child):
+        if time.monotonic() > deadline:
+            fail(f"Escape left the help window open for {PATIENCE} s")
+            break
+        time.sleep(0.3)
 
 
 if __name__ == "__main__":
