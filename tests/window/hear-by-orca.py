@@ -13,7 +13,8 @@ round the fields; «Найти минимум» and its results; F6 and Tab thro
 three minima; Enter on a mark and its trace's bracket and accuracy, in that
 order, and a row of its table read whole in a window too narrow for it; a long
 run, its progress dialog said by its title while the run goes on, and
-cancelled by Escape, the cancel spoken within 2 s of the key.
+cancelled by Escape, the cancel spoken within 2 s of the key; F1, the help
+window by its name and the manual's first heading, closed by Escape.
 
 Usage: hear-by-orca.py PROGRAM [TRANSCRIPT]. Run it under
 with-accessibility-bus.sh. Exits with 77 (skipped) and the reason where Orca
@@ -31,6 +32,19 @@ import time
 PATIENCE = 90  # seconds for each wait: the machine may be busy
 CANCEL_SPOKEN_WITHIN = 2.0
 NUDGE_AFTER = 5.0  # seconds without the words waited for
+
+
+# The manual the program shows on F1, as the repository keeps it.
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "manual.md")
+
+
+def first_heading():
+    """The manual's first heading, its first line «# …»."""
+    with open(MANUAL, encoding="utf-8") as manual:
+        for line in manual:
+            if line.startswith("# "):
+                return line[2:].strip()
+    return None
 
 
 def skip(reason):
@@ -224,6 +238,12 @@ def visible_windows(child):
                           capture_output=True, text=True).stdout.split()
 
 
+def help_windows(child):
+    # --all: else xdotool takes every window that meets any one condition.
+    return subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(child.pid), "--name", "^Справка$"],
+                          capture_output=True, text=True).stdout.split()
+
+
 def focus_window(child):
     """Gives the program's window the keyboard focus, as a window manager
     would when it shows (the virtual screen has none)."""
@@ -255,6 +275,28 @@ def trace_table(child):
             fail(f"the trace's table «Таблица проходов» is not on the accessibility bus within {PATIENCE} s")
             return None
         time.sleep(0.3)
+
+
+def program_application(child):
+    """The program on the accessibility bus."""
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.get_process_id() == child.pid:
+            return application
+    return None
+
+
+def wait_for_state(child, what, find, state):
+    """Waits until the node that find(application) gives has the state;
+    returns whether it came."""
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        application = program_application(child)
+        node = find(application) if application is not None else None
+        if node is not None and node.getState().contains(state):
+            return True
+        time.sleep(0.3)
+    fail(f"{what}: not within {PATIENCE} s")
+    return False
 
 
 def heard(orca, child, main_window, transcript):
@@ -393,6 +435,39 @@ def heard(orca, child, main_window, transcript):
         fail(f"the cancel was spoken {delay:.2f} s after Escape, more than {CANCEL_SPOKEN_WITHIN} s")
     keys("Return")
     said = step("the message box closed", contains("Поиск остановлен"), quiet=3)
+
+    # F1: the manual in a window of its own, said by its name, and its text,
+    # the focus in it, by the manual's first heading; Escape closes it. The
+    # main window has the focus, as a window manager gives it back, and Orca
+    # hears that first, lest it take that news for the answer to F1.
+    heading = first_heading()
+    if not heading:
+        fail(f"no first heading in {MANUAL}")
+    subprocess.run(["xdotool", "windowfocus", "--sync", main_window], check=False)
+    wait_for_state(child, "the main window active again",
+                   lambda application: next((window for window in application if window is not None
+                                             and window.getRole() == pyatspi.ROLE_FRAME and window.name == "Form1"),
+                                            None),
+                   pyatspi.STATE_ACTIVE)
+    step("the main window active again", quiet=3)
+    keys("F1")
+    # The program gives the help's text the focus itself (no window manager
+    # is needed for that); where the focus is comes from the text's state.
+    wait_for_state(child, f"the focus in the help's text «{heading}» after F1",
+                   lambda application: pyatspi.findDescendant(
+                       application, lambda node: node.name == heading),
+                   pyatspi.STATE_FOCUSED)
+    said = step("F1 opens the manual", contains(heading), quiet=2)
+    if not any("Справка" in text for text in said):
+        fail(f"the help window is not said by its name «Справка»: {said}")
+    keys("Escape")
+    step("Escape closes the manual", quiet=2)
+    deadline = time.monotonic() + PATIENCE
+    while help_windows(child):
+        if time.monotonic() > deadline:
+            fail(f"Escape left the help window open for {PATIENCE} s")
+            break
+        time.sleep(0.3)
 
 
 if __name__ == "__main__":

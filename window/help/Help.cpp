@@ -51,6 +51,15 @@ void LetCodeFollowTheText(QTextDocument& document)
         cursor.setCharFormat(format);
     }
 }
+
+// The text of the document's first top-level heading; empty for none.
+QString FirstHeading(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() == 1)
+            return block.text();
+    return {};
+}
 }  // namespace
 
 QString ManualText()
@@ -70,7 +79,6 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextB
     setSizeGripEnabled(true);
 
     browser_->setObjectName(QStringLiteral("HelpText"));
-    browser_->setAccessibleName(QStringLiteral("Текст справки"));
     // A caret that the keyboard moves, so that a screen reader reads the
     // text line by line; the text itself stays as it is.
     browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
@@ -79,6 +87,12 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextB
     browser_->setMarkdown(ManualText());
     LetCodeFollowTheText(*browser_->document());
     browser_->moveCursor(QTextCursor::Start);
+    // Named by the manual's title, its first heading, which a screen reader
+    // then says as the help opens: Qt presents a text browser as a label,
+    // and of a focused label Orca says the name alone, not the line at the
+    // caret.
+    const QString title = FirstHeading(*browser_->document());
+    browser_->setAccessibleName(title.isEmpty() ? QStringLiteral("Текст справки") : title);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -151,6 +151,27 @@ TEST_F(HelpTest, TheChartsMenuEndsWithTheHelp)
     EXPECT_TRUE(helpWindow()->browser()->toPlainText().startsWith(FirstHeading()));
 }
 
+TEST_F(HelpTest, TheTextIsNamedByTheManualsTitle)
+{
+    // What a screen reader says of the text as the help opens: its name, the
+    // manual's first heading, the line its caret starts at.
+    const QString heading = FirstHeading();
+    ASSERT_FALSE(heading.isEmpty()) << "no first heading in " << GOLDMIN_MANUAL;
+    form->Edit1->setFocus();
+    EXPECT_TRUE(pressF1().empty());
+    ASSERT_TRUE(waitForHelpShown());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(helpWindow()->browser());
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->state().focused);
+    EXPECT_EQ(face->text(QAccessible::Name), heading);
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).trimmed(), heading);
+}
+
 TEST_F(HelpTest, TheHelpTakesTheViewsScale)
 {
     // The help window's own font and size, opened at 100 %.
