@@ -8,12 +8,16 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTest>
 #include <QTextBrowser>
 
+#include "Button.h"
+#include "Chart.h"
+#include "Edit.h"
 #include "Form1Fixture.h"
 #include "Help.h"
 #include "ViewScale.h"
