@@ -7,24 +7,21 @@
 #include <gtest/gtest.h>
 
 namespace {
-TEST(ErrorBoxText, FullStopWhenTheLastCharacterComesAfterIt)
+// The rule's cases stand in the window's test (PlatformTest.cpp), through
+// the QString face of the same function; here, what the batch program's UTF-8
+// adds: a character beyond ASCII ends in bytes after '.', as it comes after
+// '.' itself.
+TEST(ErrorBoxText, Utf8MessagesFollowTheWindowsRule)
 {
     const struct {
         const char* message;
         const char* shown;
     } cases[] = {
-        {"Floating point division by zero", "Floating point division by zero."},
-        {"'1,2,3' is not a valid floating point value", "'1,2,3' is not a valid floating point value."},
+        {"Floating point overflow", "Floating point overflow."},
         {"Done.", "Done."},
-        {"Stop!", "Stop!"},
-        {"ends in a comma,", "ends in a comma,"},    // ',' comes before '.'
-        {"ends in a minus -", "ends in a minus -"},  // '-' too
-        {"ends in a slash /", "ends in a slash /."},  // '/' comes after '.'
-        {"ends in a digit 7", "ends in a digit 7."},
-        {"ends in a quote '", "ends in a quote '"},  // 39 < 46
-        {"ends in a blank ", "ends in a blank "},
         {"кириллица", "кириллица."},
         {"ends in an ellipsis …", "ends in an ellipsis …."},
+        {"ends in a blank ", "ends in a blank "},
         {"", ""},
     };
     for (const auto& c : cases)
