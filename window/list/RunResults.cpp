@@ -1,12 +1,14 @@
 #include "RunResults.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "Disposal.h"
 #include "Errors.h"
 #include "FloatEnv.h"
-#include "MinimumLine.h"
 #include "Objective.h"
+#include "ReportLines.h"
 #include "ReportNumber.h"
 
 namespace {
@@ -66,7 +68,7 @@ QString TRunResults::xText(int number) const
 
 int TRunResults::minimumOfLine(QStringView line) const
 {
-    const std::optional<TMinimumLine> named = ReadMinimumLine(line);
+    const auto named = SplitMinimumLine(std::u16string_view(line.utf16(), static_cast<std::size_t>(line.size())));
     const FoundMinimum* minimum = named ? found(named->number) : nullptr;
     if (minimum == nullptr)
         return 0;
@@ -74,7 +76,9 @@ int TRunResults::minimumOfLine(QStringView line) const
     // line is read on every caret move, and the copy reads millions.
     const TCoreFloatingPoint setting;
     const std::string x = FormatReportNumber(minimum->xmin, separator_);
-    return QLatin1StringView(x.data(), static_cast<qsizetype>(x.size())) == named->xText ? named->number : 0;
+    const bool same = std::equal(x.begin(), x.end(), named->xText.begin(), named->xText.end(),
+                                 [](char a, char16_t b) { return static_cast<unsigned char>(a) == b; });
+    return same ? named->number : 0;
 }
 
 QString TRunResults::valueText(int number) const

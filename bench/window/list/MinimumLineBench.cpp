@@ -1,11 +1,14 @@
-// The list's lines read back as the chart reads them when it copies the
-// minima: a million lines, each once, as many as a large run writes.
+// The list's lines read back as the results read them when the minima are
+// copied: a million lines, each once, as many as a large run writes.
 #include <benchmark/benchmark.h>
 
+#include <string_view>
+
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
-#include "MinimumLine.h"
+#include "ReportLines.h"
 
 namespace {
 
@@ -19,8 +22,9 @@ void ReadAMillionMinimumLines(benchmark::State& state)
     for (auto _ : state) {
         long long sum = 0;
         for (const QString& line : lines)
-            if (const std::optional<TMinimumLine> minimum = ReadMinimumLine(line))
-                sum += minimum->number + minimum->xText.size();
+            if (const auto minimum =
+                    SplitMinimumLine(std::u16string_view(QStringView(line).utf16(), static_cast<std::size_t>(line.size()))))
+                sum += minimum->number + static_cast<long long>(minimum->xText.size());
         benchmark::DoNotOptimize(sum);
     }
 }
